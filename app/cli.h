@@ -1,0 +1,17 @@
+#pragma once
+
+// The companion command line, callable in-process so that tests can drive it.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitFailure = 1;   // a missing or damaged database, a failed check
+inline constexpr int ExitBadUsage = 2;  // bad arguments
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace zv

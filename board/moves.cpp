@@ -1,0 +1,86 @@
+#include "board/moves.h"
+
+#include "board/position_index.h"
+
+namespace zv {
+
+namespace {
+
+constexpr int StepDirections[] = {+1, -1, +7, -7};
+constexpr int JumpDirections[] = {+1, +7, -1, -7};
+
+void ReportOverflow(const TPosition& root, const MoveOverflowHandler& onOverflow) {
+  if (onOverflow.report != nullptr) onOverflow.report(onOverflow.context, RankPosition(root));
+}
+
+struct JumpChains {
+  const TPosition& root;
+  TMoveList& Moves;
+  const MoveOverflowHandler& onOverflow;
+
+  // One hop from cell c over c + d, starting from record r (the root for the
+  // first hop, otherwise the entry of the previous hop). The hop's entry is
+  // appended before its continuations; squares the piece has left hold Vacated
+  // in the deeper entries, so a chain can neither revisit nor hop over them.
+  void TryJump(int d, int c, const TPosition& r) {
+    // The landing square is read only past a piece: the frame guarantees
+    // c + 2d lies inside the record only when c + d is playable.
+    if (r[c + d] != Piece || r[c + 2 * d] != EmptySquare) return;
+    TPosition* entry = Moves.Append(r);
+    if (entry == nullptr) {
+      ReportOverflow(root, onOverflow);
+      return;
+    }
+    (*entry)[c] = Vacated;
+    (*entry)[c + 2 * d] = Piece;
+    for (int next : JumpDirections) TryJump(next, c + 2 * d, *entry);
+    for (int cell = FirstSquare; cell <= LastSquare; ++cell)
+      if ((*entry)[cell] == Vacated) (*entry)[cell] = EmptySquare;
+  }
+};
+
+}  // namespace
+
+void GenerateSteps(const TPosition& p, TMoveList& Moves, const MoveOverflowHandler& onOverflow) {
+  for (int c = FirstSquare; c <= LastSquare; ++c) {
+    if (p[c] != Piece) continue;
+    for (int d : StepDirections) {
+      if (p[c + d] != EmptySquare) continue;
+      TPosition* entry = Moves.Append(p);
+      if (entry == nullptr) {
+        ReportOverflow(p, onOverflow);
+        continue;
+      }
+      (*entry)[c] = EmptySquare;
+      (*entry)[c + d] = Piece;
+    }
+  }
+}
+
+void GenerateJumps(const TPosition& p, TMoveList& Moves, const MoveOverflowHandler& onOverflow) {
+  JumpChains chains{p, Moves, onOverflow};
+  for (int c = FirstSquare; c <= LastSquare; ++c) {
+    if (p[c] != Piece) continue;
+    for (int d : JumpDirections) chains.TryJump(d, c, p);
+  }
+}
+
+void GenerateSuccessors(const TPosition& p, TMoveList& Moves, const MoveOverflowHandler& onOverflow) {
+  Moves.Clear();
+  GenerateSteps(p, Moves, onOverflow);
+  GenerateJumps(p, Moves, onOverflow);
+}
+
+std::string MoveText(const TPosition& before, const TPosition& after) {
+  int origin = 0;
+  int destination = 0;
+  for (int c = FirstSquare; c <= LastSquare; ++c) {
+    if (before[c] == Piece && after[c] == EmptySquare) origin = c;
+    if (before[c] == EmptySquare && after[c] == Piece) destination = c;
+  }
+  if (origin == 0 || destination == 0) return "??";
+  return std::string(CellNames[static_cast<std::size_t>(origin)]) +
+         std::string(CellNames[static_cast<std::size_t>(destination)]);
+}
+
+}  // namespace zv

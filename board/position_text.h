@@ -1,0 +1,29 @@
+#pragma once
+
+// Positions as text: square names ("c3 D4,e5", any order, case-insensitive,
+// separated by spaces or commas) or a single index 0..254186855.
+
+#include <string>
+#include <string_view>
+
+#include "board/position.h"
+
+namespace zv {
+
+enum class PieceCountRule {
+  ExactlyTen,  // a placement, as the index and the database know it
+  Any,         // any set of distinct squares, as on the board while editing
+};
+
+struct ParsedPosition {
+  bool ok = false;
+  TPosition position = EmptyBoard;
+  std::string error;  // set when !ok, in English, for the user
+};
+
+ParsedPosition ParsePosition(std::string_view text, PieceCountRule rule = PieceCountRule::ExactlyTen);
+
+// Occupied squares in scan order (c3 first, h8 last), separated by single spaces.
+std::string SquaresText(const TPosition& p);
+
+}  // namespace zv
