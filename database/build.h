@@ -1,0 +1,54 @@
+#pragma once
+
+// Breadth-first search from the goal over all 254,186,856 placements. Every
+// move can be undone, so the distance from the goal to a placement is the
+// distance from that placement to the goal.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/position.h"
+#include "database/stores.h"
+
+namespace zv {
+
+struct BuildProgress {
+  int level = 0;        // the distance being assigned, from 1
+  int64_t settled = 0;  // placements with a distance so far, goal included
+  double elapsedSeconds = 0;
+  std::string caption;  // "Создание базы (3): 0.02%   0:00:01"
+};
+
+// "Создание базы (" level "): " percent with two decimals "%   " h:mm:ss
+std::string FormatBuildProgress(int level, int64_t settled, double elapsedSeconds);
+
+struct BuildOptions {
+  // Called at least once a second while the build runs, from the thread that
+  // called BuildDatabase.
+  std::function<void(const BuildProgress&)> onProgress;
+  // When set to true, the build stops within a second and writes nothing.
+  const std::atomic<bool>* cancel = nullptr;
+  int threads = 0;  // 0: every core
+};
+
+struct BuildResult {
+  bool completed = false;  // every distance computed (and, for BuildDatabase, the file saved)
+  bool cancelled = false;
+  std::string error;  // a failed save, out of memory
+  // The placement with the highest index among those farthest from the goal.
+  TPosition lastPosition = EmptyBoard;
+  std::vector<int64_t> countPerDistance;  // [d] = placements at distance d
+  double seconds = 0;
+};
+
+// Fills buf with the distance of every placement.
+BuildResult ComputeDistances(TBuf& buf, const BuildOptions& options);
+
+// Computes the distances and saves them as the database file in baseDir.
+BuildResult BuildDatabase(const std::filesystem::path& baseDir, const BuildOptions& options);
+
+}  // namespace zv

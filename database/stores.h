@@ -1,0 +1,100 @@
+#pragma once
+
+// The distance of every placement, in three forms:
+//  - the database file: one byte per placement, in index order, no header;
+//  - TBuf: the same bytes in memory, while the database is built;
+//  - THuf: five bits per placement (distances 0..31), eight entries to a
+//    five-byte group, kept for analysis. 159 MB instead of 254 MB.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "board/position_index.h"
+
+namespace zv {
+
+// UTF-8 on Linux, as every file name here.
+inline constexpr std::string_view DataFileName = "Зорвентала.dat";
+inline constexpr uint8_t UnreachedMark = 99;
+inline constexpr int MaxPackedDistance = 31;
+
+std::filesystem::path DatabasePath(const std::filesystem::path& baseDir);
+
+struct SaveResult {
+  bool ok = false;
+  std::string error;  // for the user: what failed, with the system's reason
+};
+
+// One byte per placement; zero-filled on creation.
+class TBuf {
+ public:
+  TBuf();
+  uint8_t* Data() { return data_.get(); }
+  const uint8_t* Data() const { return data_.get(); }
+  uint8_t& operator[](int32_t index) { return data_[static_cast<std::size_t>(index)]; }
+  uint8_t operator[](int32_t index) const { return data_[static_cast<std::size_t>(index)]; }
+
+  // Writes a temporary file beside the target, syncs it and renames it over
+  // the target, so the target is either the old file or the complete new one.
+  // On failure the temporary file is removed.
+  SaveResult SaveToFile(const std::filesystem::path& fileName) const;
+
+ private:
+  std::unique_ptr<uint8_t[]> data_;
+};
+
+// What loading found, for the caller to show. Problems in the file are
+// reported, never fatal: what could be read is loaded.
+struct LoadResult {
+  bool found = false;     // a file existed under that name
+  uint64_t fileSize = 0;  // its size in bytes
+  // Entries of bytes above 31 read 0; the first such entry and how many.
+  int64_t firstDamagedIndex = -1;
+  int firstDamagedValue = 0;
+  uint64_t damagedCount = 0;
+  std::string readError;  // non-empty when reading failed part-way
+
+  bool Incomplete() const { return found && fileSize < static_cast<uint64_t>(PositionCount); }
+  bool TooLong() const { return found && fileSize > static_cast<uint64_t>(PositionCount); }
+  bool Damaged() const { return damagedCount > 0; }
+  bool Clean() const { return found && !Incomplete() && !TooLong() && !Damaged() && readError.empty(); }
+};
+
+// English sentences for each problem LoadResult records, one per line; empty
+// when the file is clean or missing.
+std::string DescribeLoadProblems(const LoadResult& result);
+
+class THuf {
+ public:
+  static constexpr std::size_t GroupCount = (static_cast<std::size_t>(PositionCount) + 7) / 8;  // 31773357
+  static constexpr std::size_t ByteCount = GroupCount * 5;                                      // 158866785
+
+  THuf();
+
+  int GetValue(int32_t index) const {
+    const uint8_t* group = bytes_.get() + static_cast<std::size_t>(index / 8) * 5;
+    const int shift = 35 - 5 * (index % 8);
+    return static_cast<int>((GroupBits(group) >> shift) & 31u);
+  }
+
+  void SetValue(int32_t index, int value);
+
+  // A missing file leaves every entry as it was (0 on a new store). A short
+  // file fills its entries; bytes past the last placement are not read.
+  LoadResult LoadFromFile(const std::filesystem::path& fileName);
+
+  const uint8_t* Bytes() const { return bytes_.get(); }
+
+ private:
+  static uint64_t GroupBits(const uint8_t* group) {
+    return (uint64_t{group[0]} << 32) | (uint64_t{group[1]} << 24) | (uint64_t{group[2]} << 16) |
+           (uint64_t{group[3]} << 8) | uint64_t{group[4]};
+  }
+
+  std::unique_ptr<uint8_t[]> bytes_;
+};
+
+}  // namespace zv
