@@ -15,13 +15,13 @@ struct VerifyOptions {
   // Called now and then with the fraction done, 0..1, from the calling thread.
   std::function<void(double fraction)> onProgress;
   const std::atomic<bool>* cancel = nullptr;
-  int threads = 0;      // 0: every core
-  int maxFaults = 10;   // faults listed in the report; counting goes on
+  int threads = 0;     // 0: every core
+  int maxFaults = 10;  // faults listed in the report; counting goes on
 };
 
 struct VerifyReport {
   bool ok = false;
-  std::vector<std::string> faults;         // the first few, in English, each naming an index and squares
+  std::vector<std::string> faults;  // the first few, in English, each naming an index and squares
   uint64_t faultCount = 0;
   std::vector<int64_t> countPerDistance;  // [d] = placements at distance d
   int maxDistance = -1;
