@@ -1,19 +1,160 @@
 #include "database/explore.h"
 
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <random>
+
+#include "board/position_index.h"
+#include "board/position_text.h"
+#include "database/analysis.h"
+
 namespace zv {
 
-OptimalLineResult OptimalLine(const TPosition&, const THuf&) {
+namespace {
+
+constexpr std::size_t GroupEntries = 8;
+constexpr std::size_t GroupBytes = 5;
+static_assert(THuf::GroupCount * GroupEntries == static_cast<std::size_t>(PositionCount),
+              "the last group is full, so scans need no tail");
+
+// Groups per block of the sampler: small enough that finding the n-th match
+// by rescanning one block is instant, large enough that the table is tiny.
+constexpr std::size_t BlockGroups = std::size_t{1} << 16;
+constexpr std::size_t BlockCount = (THuf::GroupCount + BlockGroups - 1) / BlockGroups;
+
+uint64_t GroupBits(const uint8_t* group) {
+  return (uint64_t{group[0]} << 32) | (uint64_t{group[1]} << 24) | (uint64_t{group[2]} << 16) |
+         (uint64_t{group[3]} << 8) | uint64_t{group[4]};
+}
+
+int SlotValue(uint64_t bits, std::size_t slot) { return static_cast<int>((bits >> (35 - 5 * slot)) & 31u); }
+
+// Matches of `distance` among the groups [first, last).
+int64_t CountMatches(const uint8_t* bytes, std::size_t first, std::size_t last, int distance) {
+  int64_t count = 0;
+  for (std::size_t g = first; g < last; ++g) {
+    const uint64_t bits = GroupBits(bytes + g * GroupBytes);
+    for (std::size_t slot = 0; slot < GroupEntries; ++slot) count += SlotValue(bits, slot) == distance ? 1 : 0;
+  }
+  return count;
+}
+
+std::string PlacementText(const TPosition& p) {
+  return SquaresText(p) + " (index " + std::to_string(RankPosition(p)) + ")";
+}
+
+// Uniform in 0..bound-1 from a generator whose output the standard fixes bit
+// for bit; std::uniform_int_distribution may differ between libraries.
+uint64_t UniformBelow(std::mt19937_64& generator, uint64_t bound) {
+  const uint64_t limit = std::numeric_limits<uint64_t>::max() - std::numeric_limits<uint64_t>::max() % bound;
+  uint64_t value = generator();
+  while (value >= limit) value = generator();
+  return value % bound;
+}
+
+}  // namespace
+
+OptimalLineResult OptimalLine(const TPosition& p, const THuf& store) {
   OptimalLineResult result;
-  result.error = "not written yet";
+  const int pieces = PieceCount(p);
+  if (pieces != PiecesInPlacement) {
+    result.error =
+        "not a placement: " + std::to_string(pieces) + " pieces instead of " + std::to_string(PiecesInPlacement);
+    return result;
+  }
+  TPosition current = p;
+  int distance = store.GetValue(RankPosition(current));
+  // Every step must lower the distance by exactly one, so the walk ends after
+  // at most MaxPackedDistance steps and cannot go round in a loop.
+  while (RankPosition(current) != GoalIndex) {
+    if (distance == 0) {
+      result.error = "the database reads 0 for " + PlacementText(current) +
+                     ", which is not the goal: the database is incomplete or damaged";
+      return result;
+    }
+    const Analysis analysis = AnalyzePosition(current, &store);
+    if (analysis.rows.empty()) {
+      result.error = "no move from " + PlacementText(current);
+      return result;
+    }
+    const MoveRow& top = analysis.rows.front();
+    const int next = top.total - 1;
+    if (next != distance - 1) {
+      result.error = "the database has no way down from " + PlacementText(current) + " at distance " +
+                     std::to_string(distance) + ": its best move " + top.notation + " leads to distance " +
+                     std::to_string(next) + "; the database is damaged";
+      return result;
+    }
+    result.steps.push_back({top.notation, top.after, next});
+    current = top.after;
+    distance = next;
+  }
+  result.ok = true;
   return result;
 }
 
-std::vector<int64_t> CountPerDistance(const THuf&) { return {}; }
+std::vector<int64_t> CountPerDistance(const THuf& store) {
+  // Separate tables for the slots, so that runs of equal distances do not
+  // make every increment wait for the one before.
+  std::array<std::array<int64_t, MaxPackedDistance + 1>, 4> tables{};
+  const uint8_t* bytes = store.Bytes();
+  for (std::size_t g = 0; g < THuf::GroupCount; ++g) {
+    const uint64_t bits = GroupBits(bytes + g * GroupBytes);
+    for (std::size_t slot = 0; slot < GroupEntries; ++slot)
+      ++tables[slot % 4][static_cast<std::size_t>(SlotValue(bits, slot))];
+  }
+  std::vector<int64_t> counts(MaxPackedDistance + 1, 0);
+  for (const auto& table : tables)
+    for (std::size_t d = 0; d < counts.size(); ++d) counts[d] += table[d];
+  while (counts.size() > 1 && counts.back() == 0) counts.pop_back();
+  return counts;
+}
 
-RandomPlacementResult RandomPlacementAtDistance(int, uint64_t, const THuf&) {
+DistanceSampler::DistanceSampler(const THuf& store, int distance) : store_(store), distance_(distance) {
+  countBeforeBlock_.reserve(BlockCount);
+  if (distance < 0 || distance > MaxPackedDistance) {
+    countBeforeBlock_.assign(BlockCount, 0);
+    return;
+  }
+  for (std::size_t b = 0; b < BlockCount; ++b) {
+    countBeforeBlock_.push_back(total_);
+    const std::size_t first = b * BlockGroups;
+    total_ += CountMatches(store.Bytes(), first, std::min(first + BlockGroups, THuf::GroupCount), distance);
+  }
+}
+
+int32_t DistanceSampler::NthIndex(int64_t n) const {
+  const auto after = std::upper_bound(countBeforeBlock_.begin(), countBeforeBlock_.end(), n);
+  const auto block = static_cast<std::size_t>(after - countBeforeBlock_.begin() - 1);
+  int64_t left = n - countBeforeBlock_[block];
+  const uint8_t* bytes = store_.Bytes();
+  const std::size_t last = std::min((block + 1) * BlockGroups, THuf::GroupCount);
+  for (std::size_t g = block * BlockGroups; g < last; ++g) {
+    const uint64_t bits = GroupBits(bytes + g * GroupBytes);
+    for (std::size_t slot = 0; slot < GroupEntries; ++slot) {
+      if (SlotValue(bits, slot) != distance_) continue;
+      if (left-- == 0) return static_cast<int32_t>(g * GroupEntries + slot);
+    }
+  }
+  return NotAPlacement;  // n out of range
+}
+
+RandomPlacementResult DistanceSampler::Draw(uint64_t seed) const {
   RandomPlacementResult result;
-  result.error = "not written yet";
+  if (total_ == 0) {
+    result.error = "no placement is at distance " + std::to_string(distance_);
+    return result;
+  }
+  std::mt19937_64 generator(seed);
+  const auto n = static_cast<int64_t>(UniformBelow(generator, static_cast<uint64_t>(total_)));
+  UnrankPosition(NthIndex(n), result.position);
+  result.ok = true;
   return result;
+}
+
+RandomPlacementResult RandomPlacementAtDistance(int distance, uint64_t seed, const THuf& store) {
+  return DistanceSampler(store, distance).Draw(seed);
 }
 
 }  // namespace zv

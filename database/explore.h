@@ -28,7 +28,8 @@ struct OptimalLineResult {
 // moves, as the window lists them) until the goal.
 OptimalLineResult OptimalLine(const TPosition& p, const THuf& store);
 
-// [d] = number of placements at distance d, over the whole store.
+// [d] = number of placements at distance d, over the whole store; the vector
+// ends at the largest distance present.
 std::vector<int64_t> CountPerDistance(const THuf& store);
 
 struct RandomPlacementResult {
@@ -39,5 +40,28 @@ struct RandomPlacementResult {
 
 // A placement drawn uniformly among those at exactly `distance`.
 RandomPlacementResult RandomPlacementAtDistance(int distance, uint64_t seed, const THuf& store);
+
+// The placements at one distance, counted in one pass over the store so that
+// many can be drawn cheaply afterwards. The store must outlive the sampler.
+class DistanceSampler {
+ public:
+  DistanceSampler(const THuf& store, int distance);
+
+  int Distance() const { return distance_; }
+  int64_t Count() const { return total_; }
+
+  // Index of the n-th placement at the distance in index order, n in 0..Count()-1.
+  int32_t NthIndex(int64_t n) const;
+
+  // Uniform among the placements at the distance; the same seed gives the
+  // same placement on every platform.
+  RandomPlacementResult Draw(uint64_t seed) const;
+
+ private:
+  const THuf& store_;
+  int distance_;
+  int64_t total_ = 0;
+  std::vector<int64_t> countBeforeBlock_;  // matches in all blocks before block b
+};
 
 }  // namespace zv
