@@ -1,25 +1,55 @@
 #include "app/cli.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <optional>
 #include <ostream>
+#include <random>
 #include <span>
+#include <sstream>
 #include <string_view>
 
 #include "board/moves.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
+#include "database/analysis.h"
+#include "database/build.h"
+#include "database/explore.h"
+#include "database/stores.h"
+#include "database/verify.h"
 
 namespace zv {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 using Arguments = std::span<const std::string>;
+
+struct Context {
+  std::ostream& out;
+  std::ostream& err;
+  CliTerminal terminal;
+};
 
 struct Command {
   std::string_view name;
   std::string_view synopsis;
   std::string_view summary;
-  int (*run)(Arguments args, std::ostream& out, std::ostream& err);
+  int (*run)(std::string_view name, Arguments args, Context& context);
 };
 
 std::string JoinWords(Arguments args) {
@@ -31,13 +61,18 @@ std::string JoinWords(Arguments args) {
   return text;
 }
 
+std::ostream& Complain(Context& context, std::string_view command) {
+  return context.err << "zorventala-cli " << command << ": ";
+}
+
 // Parses the command's arguments as one POSITION; reports and returns false on bad input.
-bool ReadPosition(std::string_view command, Arguments args, std::ostream& err, TPosition& position) {
+bool ReadPosition(std::string_view command, Arguments args, std::ostream& err, TPosition& position,
+                  PieceCountRule rule = PieceCountRule::ExactlyTen) {
   if (args.empty()) {
     err << "zorventala-cli " << command << ": missing POSITION (ten squares or an index)\n";
     return false;
   }
-  const ParsedPosition parsed = ParsePosition(JoinWords(args));
+  const ParsedPosition parsed = ParsePosition(JoinWords(args), rule);
   if (!parsed.ok) {
     err << "zorventala-cli " << command << ": " << parsed.error << '\n';
     return false;
@@ -46,26 +81,455 @@ bool ReadPosition(std::string_view command, Arguments args, std::ostream& err, T
   return true;
 }
 
-int RunIndex(Arguments args, std::ostream& out, std::ostream& err) {
+int RunIndex(std::string_view name, Arguments args, Context& context) {
   TPosition p;
-  if (!ReadPosition("index", args, err, p)) return ExitBadUsage;
-  out << RankPosition(p) << '\n';
+  if (!ReadPosition(name, args, context.err, p)) return ExitBadUsage;
+  context.out << RankPosition(p) << '\n';
   return ExitOk;
 }
 
-int RunSquares(Arguments args, std::ostream& out, std::ostream& err) {
+int RunSquares(std::string_view name, Arguments args, Context& context) {
   TPosition p;
-  if (!ReadPosition("squares", args, err, p)) return ExitBadUsage;
-  out << SquaresText(p) << '\n';
+  if (!ReadPosition(name, args, context.err, p)) return ExitBadUsage;
+  context.out << SquaresText(p) << '\n';
   return ExitOk;
 }
 
-int RunMoves(Arguments args, std::ostream& out, std::ostream& err) {
+int RunMoves(std::string_view name, Arguments args, Context& context) {
   TPosition p;
-  if (!ReadPosition("moves", args, err, p)) return ExitBadUsage;
+  if (!ReadPosition(name, args, context.err, p)) return ExitBadUsage;
   static TMoveList moves;  // 228 KB: too large for the stack of every caller
   GenerateSuccessors(p, moves);
-  for (const TPosition& successor : moves) out << MoveText(p, successor) << '\t' << RankPosition(successor) << '\n';
+  for (const TPosition& successor : moves)
+    context.out << MoveText(p, successor) << '\t' << RankPosition(successor) << '\n';
+  return ExitOk;
+}
+
+// ---------------------------------------------------------------------------
+// Options of the database commands
+
+enum Option : unsigned {
+  DirOption = 1u << 0,
+  ForceOption = 1u << 1,
+  DistanceOption = 1u << 2,
+  SeedOption = 1u << 3,
+};
+
+struct Invocation {
+  fs::path dir = ".";
+  bool force = false;
+  std::optional<int> distance;
+  std::optional<uint64_t> seed;
+  std::vector<std::string> words;  // everything that is not an option
+};
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+// Options may come anywhere, as "--dir DIR" or "--dir=DIR".
+bool ParseInvocation(std::string_view command, Arguments args, unsigned accepted, Context& context,
+                     Invocation& invocation) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+      invocation.words.push_back(arg);
+      continue;
+    }
+    std::string_view name = arg;
+    std::optional<std::string> value;
+    if (const auto equals = name.find('='); equals != std::string_view::npos) {
+      value = std::string(name.substr(equals + 1));
+      name = name.substr(0, equals);
+    }
+    const auto takeValue = [&](std::string_view what) -> bool {
+      if (value) return true;
+      if (i + 1 == args.size()) {
+        Complain(context, command) << name << " needs " << what << '\n';
+        return false;
+      }
+      value = args[++i];
+      return true;
+    };
+
+    if (name == "--dir" && (accepted & DirOption)) {
+      if (!takeValue("a directory")) return false;
+      if (value->empty()) {
+        Complain(context, command) << "--dir needs a directory\n";
+        return false;
+      }
+      invocation.dir = *value;
+    } else if (name == "--force" && (accepted & ForceOption) && !value) {
+      invocation.force = true;
+    } else if (name == "--distance" && (accepted & DistanceOption)) {
+      if (!takeValue("a distance")) return false;
+      int distance = -1;
+      if (!ParseNumber(*value, distance) || distance < 0 || distance > MaxPackedDistance) {
+        Complain(context, command) << "--distance needs a whole number from 0 to " << MaxPackedDistance << ", not '"
+                                   << *value << "'\n";
+        return false;
+      }
+      invocation.distance = distance;
+    } else if (name == "--seed" && (accepted & SeedOption)) {
+      if (!takeValue("a number")) return false;
+      uint64_t seed = 0;
+      if (!ParseNumber(*value, seed)) {
+        Complain(context, command) << "--seed needs a whole number from 0 to 18446744073709551615, not '" << *value
+                                   << "'\n";
+        return false;
+      }
+      invocation.seed = seed;
+    } else {
+      Complain(context, command) << "unknown option '" << arg << "' (see zorventala-cli --help)\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ExpectNoWords(std::string_view command, const Invocation& invocation, Context& context) {
+  if (invocation.words.empty()) return true;
+  Complain(context, command) << "unexpected argument '" << invocation.words.front() << "'\n";
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Shared pieces of the database commands
+
+std::string DurationText(double seconds) {
+  const auto whole = static_cast<int64_t>(seconds);
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(whole / 3600),
+                static_cast<long long>(whole / 60 % 60), static_cast<long long>(whole % 60));
+  return text;
+}
+
+std::string MissingDatabaseText(const fs::path& dir) {
+  return "no database at " + DatabasePath(dir).string() + "; compute it with: zorventala-cli build --dir " +
+         dir.string();
+}
+
+// The packed store, as the window loads it; nullptr after reporting when the
+// file is missing or anything about it is wrong.
+std::unique_ptr<THuf> LoadStore(std::string_view command, const fs::path& dir, Context& context) {
+  std::error_code error;
+  if (!fs::exists(DatabasePath(dir), error) && !error) {  // before taking 159 MB for nothing
+    Complain(context, command) << MissingDatabaseText(dir) << '\n';
+    return nullptr;
+  }
+  auto store = std::make_unique<THuf>();
+  const LoadResult loaded = store->LoadFromFile(DatabasePath(dir));
+  if (!loaded.found && loaded.readError.empty()) {
+    Complain(context, command) << MissingDatabaseText(dir) << '\n';
+    return nullptr;
+  }
+  if (!loaded.Clean()) {
+    std::istringstream problems(DescribeLoadProblems(loaded));
+    for (std::string line; std::getline(problems, line);) Complain(context, command) << line << '\n';
+    Complain(context, command) << "rebuild it with: zorventala-cli build --force --dir " << dir.string() << '\n';
+    return nullptr;
+  }
+  return store;
+}
+
+// Ctrl+C asks a running build or check to stop; a second one ends the program
+// the usual way.
+std::atomic<bool> interruptRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void RequestInterrupt(int) { interruptRequested.store(true); }
+
+class InterruptScope {
+ public:
+  InterruptScope() {
+    interruptRequested.store(false);
+    struct sigaction action {};
+    action.sa_handler = RequestInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    installed_ = ::sigaction(SIGINT, &action, &previous_) == 0;
+  }
+  InterruptScope(const InterruptScope&) = delete;
+  InterruptScope& operator=(const InterruptScope&) = delete;
+  ~InterruptScope() {
+    if (installed_) ::sigaction(SIGINT, &previous_, nullptr);
+  }
+  const std::atomic<bool>* Flag() const { return &interruptRequested; }
+  bool Requested() const { return interruptRequested.load(); }
+
+ private:
+  struct sigaction previous_ {};
+  bool installed_ = false;
+};
+
+// One line on a terminal, redrawn in place: a bar and a text.
+class ProgressBar {
+ public:
+  explicit ProgressBar(std::ostream& err) : err_(err) {}
+  ProgressBar(const ProgressBar&) = delete;
+  ProgressBar& operator=(const ProgressBar&) = delete;
+  ~ProgressBar() { Finish(); }
+
+  void Show(double fraction, std::string_view text) {
+    constexpr int Width = 30;
+    const int filled = std::clamp(static_cast<int>(fraction * Width), 0, Width);
+    std::string line = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
+                       std::string(static_cast<std::size_t>(Width - filled), '.') + "] ";
+    line += text;
+    line += "\033[K";
+    if (line == last_) return;
+    err_ << line << std::flush;
+    last_ = std::move(line);
+  }
+
+  void Finish() {
+    if (last_.empty()) return;
+    err_ << '\n' << std::flush;
+    last_.clear();
+  }
+
+ private:
+  std::ostream& err_;
+  std::string last_;
+};
+
+// ---------------------------------------------------------------------------
+// Database commands
+
+int RunBuild(std::string_view name, Arguments args, Context& context) {
+  Invocation invocation;
+  if (!ParseInvocation(name, args, DirOption | ForceOption, context, invocation)) return ExitBadUsage;
+  if (!ExpectNoWords(name, invocation, context)) return ExitBadUsage;
+  const fs::path& dir = invocation.dir;
+  const fs::path file = DatabasePath(dir);
+
+  std::error_code error;
+  if (!fs::is_directory(dir, error)) {
+    Complain(context, name) << "cannot build into " << dir.string() << ": not a directory\n";
+    return ExitFailure;
+  }
+  if (fs::exists(file, error) && !invocation.force) {
+    Complain(context, name) << file.string() << " already exists; use --force to compute it again\n";
+    return ExitFailure;
+  }
+  // Found out now rather than after the hours of computing.
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    Complain(context, name) << "cannot write to " << dir.string() << ": " << std::strerror(errno) << '\n';
+    return ExitFailure;
+  }
+
+  InterruptScope interrupt;
+  ProgressBar bar(context.err);
+  int lastLevel = 0;
+  BuildOptions options;
+  options.cancel = interrupt.Flag();
+  options.onProgress = [&](const BuildProgress& progress) {
+    if (context.terminal.errIsTerminal) {
+      bar.Show(static_cast<double>(progress.settled) / PositionCount, progress.caption);
+    } else if (progress.level != lastLevel) {
+      context.err << progress.caption << '\n' << std::flush;
+    }
+    lastLevel = progress.level;
+  };
+  const BuildResult result = BuildDatabase(dir, options);
+  bar.Finish();
+
+  if (result.cancelled || (!result.completed && interrupt.Requested())) {
+    Complain(context, name) << "interrupted; no file written\n";
+    return ExitInterrupted;
+  }
+  if (!result.completed) {
+    Complain(context, name) << "failed: " << result.error << '\n';
+    return ExitFailure;
+  }
+  std::ostream& out = context.out;
+  out << "wrote " << file.string() << " in " << DurationText(result.seconds) << '\n';
+  for (std::size_t d = 0; d < result.countPerDistance.size(); ++d)
+    out << d << '\t' << result.countPerDistance[d] << '\n';
+  out << "max distance " << static_cast<int>(result.countPerDistance.size()) - 1 << ", for example "
+      << SquaresText(result.lastPosition) << '\n';
+  return ExitOk;
+}
+
+int RunAnalyze(std::string_view name, Arguments args, Context& context) {
+  Invocation invocation;
+  if (!ParseInvocation(name, args, DirOption, context, invocation)) return ExitBadUsage;
+  TPosition p;
+  if (!ReadPosition(name, invocation.words, context.err, p, PieceCountRule::Any)) return ExitBadUsage;
+  std::ostream& out = context.out;
+  // As on the board while it is being edited: the message alone, no database needed.
+  if (PieceCount(p) != PiecesInPlacement) {
+    out << WrongPieceCountText << '\n';
+    return ExitOk;
+  }
+  const std::unique_ptr<THuf> store = LoadStore(name, invocation.dir, context);
+  if (!store) return ExitFailure;
+
+  const Analysis analysis = AnalyzePosition(p, store.get());
+  out << analysis.caption << '\n';
+  for (const MoveRow& row : analysis.rows) out << row.notation << '\t' << row.total << '\n';
+  out << "pieces";
+  for (const PieceBest& piece : analysis.pieceBests)
+    out << ' ' << CellNames[static_cast<std::size_t>(piece.cell)] << '=' << piece.best;
+  out << '\n';
+  return ExitOk;
+}
+
+int RunSolve(std::string_view name, Arguments args, Context& context) {
+  Invocation invocation;
+  if (!ParseInvocation(name, args, DirOption, context, invocation)) return ExitBadUsage;
+  TPosition p;
+  if (!ReadPosition(name, invocation.words, context.err, p)) return ExitBadUsage;
+  const std::unique_ptr<THuf> store = LoadStore(name, invocation.dir, context);
+  if (!store) return ExitFailure;
+
+  const OptimalLineResult line = OptimalLine(p, *store);
+  if (!line.ok) {
+    Complain(context, name) << line.error << '\n';
+    return ExitFailure;
+  }
+  for (const LineStep& step : line.steps) context.out << step.notation << '\t' << step.distanceLeft << '\n';
+  return ExitOk;
+}
+
+int RunRandom(std::string_view name, Arguments args, Context& context) {
+  Invocation invocation;
+  if (!ParseInvocation(name, args, DirOption | DistanceOption | SeedOption, context, invocation)) return ExitBadUsage;
+  if (!ExpectNoWords(name, invocation, context)) return ExitBadUsage;
+  if (!invocation.distance) {
+    Complain(context, name) << "missing --distance K (0 to " << MaxPackedDistance << ")\n";
+    return ExitBadUsage;
+  }
+  const std::unique_ptr<THuf> store = LoadStore(name, invocation.dir, context);
+  if (!store) return ExitFailure;
+
+  uint64_t seed = 0;
+  if (invocation.seed) {
+    seed = *invocation.seed;
+  } else {
+    std::random_device entropy;
+    seed = (uint64_t{entropy()} << 32) | entropy();
+  }
+  const RandomPlacementResult drawn = RandomPlacementAtDistance(*invocation.distance, seed, *store);
+  if (!drawn.ok) {
+    Complain(context, name) << drawn.error << '\n';
+    return ExitFailure;
+  }
+  context.out << SquaresText(drawn.position) << '\n';
+  return ExitOk;
+}
+
+int RunStats(std::string_view name, Arguments args, Context& context) {
+  Invocation invocation;
+  if (!ParseInvocation(name, args, DirOption, context, invocation)) return ExitBadUsage;
+  if (!ExpectNoWords(name, invocation, context)) return ExitBadUsage;
+  const std::unique_ptr<THuf> store = LoadStore(name, invocation.dir, context);
+  if (!store) return ExitFailure;
+
+  const std::vector<int64_t> counts = CountPerDistance(*store);
+  const int64_t largest = *std::max_element(counts.begin(), counts.end());
+  constexpr int64_t BarWidth = 50;
+  for (std::size_t d = 0; d < counts.size(); ++d) {
+    // Every distance that occurs gets at least one mark.
+    const int64_t marks = counts[d] == 0 ? 0 : std::max<int64_t>(1, counts[d] * BarWidth / largest);
+    char label[40];
+    std::snprintf(label, sizeof label, "%2zu %11lld |", d, static_cast<long long>(counts[d]));
+    context.out << label << std::string(static_cast<std::size_t>(marks), '#') << '\n';
+  }
+  context.out << "max distance " << counts.size() - 1 << '\n';
+  return ExitOk;
+}
+
+// The file's bytes, mapped read-only for as long as the object lives.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile() {
+    if (data_ != nullptr) ::munmap(data_, size_);
+  }
+
+  // errno-style code on failure, 0 on success.
+  int Open(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat status {};
+    int error = 0;
+    if (::fstat(fd, &status) != 0) {
+      error = errno;
+    } else if (!S_ISREG(status.st_mode)) {
+      error = EISDIR;
+    } else if (status.st_size > 0) {
+      size_ = static_cast<std::size_t>(status.st_size);
+      void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (mapped == MAP_FAILED) {
+        error = errno;
+        size_ = 0;
+      } else {
+        data_ = mapped;
+        ::madvise(data_, size_, MADV_SEQUENTIAL);
+      }
+    }
+    ::close(fd);
+    return error;
+  }
+
+  const uint8_t* Data() const { return static_cast<const uint8_t*>(data_); }
+  std::size_t Size() const { return size_; }
+
+ private:
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+int RunVerify(std::string_view name, Arguments args, Context& context) {
+  Invocation invocation;
+  if (!ParseInvocation(name, args, DirOption, context, invocation)) return ExitBadUsage;
+  if (!ExpectNoWords(name, invocation, context)) return ExitBadUsage;
+  const fs::path file = DatabasePath(invocation.dir);
+  MappedFile bytes;
+  if (const int error = bytes.Open(file); error != 0) {
+    if (error == ENOENT)
+      Complain(context, name) << MissingDatabaseText(invocation.dir) << '\n';
+    else
+      Complain(context, name) << "cannot read " << file.string() << ": " << std::strerror(error) << '\n';
+    return ExitFailure;
+  }
+
+  InterruptScope interrupt;
+  ProgressBar bar(context.err);
+  VerifyOptions options;
+  options.cancel = interrupt.Flag();
+  if (context.terminal.errIsTerminal)
+    options.onProgress = [&](double fraction) {
+      char percent[16];
+      std::snprintf(percent, sizeof percent, "%.0f%%", fraction * 100);
+      bar.Show(fraction, std::string("verifying ") + percent);
+    };
+  const VerifyReport report = VerifyDistances(bytes.Data(), bytes.Size(), options);
+  bar.Finish();
+
+  if (interrupt.Requested()) {
+    Complain(context, name) << "interrupted\n";
+    return ExitInterrupted;
+  }
+  if (!report.ok) {
+    Complain(context, name) << file.string() << " is not a sound database: " << report.faultCount << " fault(s)";
+    if (report.faults.size() < report.faultCount) context.err << ", the first " << report.faults.size();
+    context.err << '\n';
+    for (const std::string& fault : report.faults) context.err << "  " << fault << '\n';
+    return ExitFailure;
+  }
+  std::ostream& out = context.out;
+  int64_t total = 0;
+  for (const int64_t count : report.countPerDistance) total += count;
+  out << file.string() << " is sound: " << total << " placements, max distance " << report.maxDistance
+      << ", checked in " << DurationText(report.seconds) << '\n';
+  for (std::size_t d = 0; d < report.countPerDistance.size(); ++d)
+    out << d << '\t' << report.countPerDistance[d] << '\n';
   return ExitOk;
 }
 
@@ -74,24 +538,43 @@ constexpr Command Commands[] = {
     {"squares", "squares POSITION", "print the ten squares in scan order (c3 first, h8 last)", RunSquares},
     {"moves", "moves POSITION", "print every move in generation order: notation, a tab, the index it leads to",
      RunMoves},
+    {"build", "build [--dir DIR] [--force]",
+     "compute the distance of every placement and write the database (refuses to replace one without --force)",
+     RunBuild},
+    {"analyze", "analyze [--dir DIR] POSITION",
+     "the distance, every move with its total (best first), the best total of each piece", RunAnalyze},
+    {"solve", "solve [--dir DIR] POSITION", "an optimal line to the goal: each move, a tab, the distance left",
+     RunSolve},
+    {"random", "random --distance K [--seed S] [--dir DIR]", "a random placement at exactly distance K", RunRandom},
+    {"verify", "verify [--dir DIR]", "check the database against the rules of breadth-first search", RunVerify},
+    {"stats", "stats [--dir DIR]", "the number of placements at each distance, as a bar chart", RunStats},
 };
 
 void PrintHelp(std::ostream& out) {
   out << "Usage: zorventala-cli COMMAND [ARGUMENTS]\n\n"
          "Commands:\n";
-  for (const Command& c : Commands) {
-    std::string synopsis(c.synopsis);
-    synopsis.resize(std::max<std::size_t>(synopsis.size() + 2, 22), ' ');
-    out << "  " << synopsis << c.summary << '\n';
-  }
-  out << "\nA POSITION is ten square names c3..h8 (any order, any case, separated by\n"
+  for (const Command& c : Commands) out << "  " << c.synopsis << "\n      " << c.summary << '\n';
+  out << "\nOptions:\n"
+         "  --dir DIR     the directory that holds "
+      << DataFileName
+      << " (default: the current one)\n"
+         "  --force       build: replace an existing database\n"
+         "  --distance K  random: the distance wanted, 0.."
+      << MaxPackedDistance
+      << "\n"
+         "  --seed S      random: the same seed gives the same placement (default: a fresh one)\n"
+         "\nA POSITION is ten square names c3..h8 (any order, any case, separated by\n"
          "spaces or commas, as separate arguments or as one) or one index 0.."
-      << PositionCount - 1 << ".\n";
+      << PositionCount - 1
+      << ".\n"
+         "analyze also takes any other number of distinct squares, as the board does.\n"
+         "\nExit status: 0 done, 1 a missing or damaged database or a failed check,\n"
+         "2 bad arguments, 130 interrupted by Ctrl+C.\n";
 }
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliTerminal& terminal) {
   if (args.empty()) {
     PrintHelp(err);
     return ExitBadUsage;
@@ -101,8 +584,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     PrintHelp(out);
     return ExitOk;
   }
-  for (const Command& c : Commands)
-    if (name == c.name) return c.run(Arguments(args).subspan(1), out, err);
+  Context context{out, err, terminal};
+  for (const Command& c : Commands) {
+    if (name != c.name) continue;
+    try {
+      return c.run(c.name, Arguments(args).subspan(1), context);
+    } catch (const std::bad_alloc&) {
+      Complain(context, name) << "out of memory\n";
+      return ExitFailure;
+    }
+  }
   err << "zorventala-cli: unknown command '" << name << "' (see zorventala-cli --help)\n";
   return ExitBadUsage;
 }

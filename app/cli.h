@@ -9,9 +9,17 @@
 namespace zv {
 
 inline constexpr int ExitOk = 0;
-inline constexpr int ExitFailure = 1;   // a missing or damaged database, a failed check
-inline constexpr int ExitBadUsage = 2;  // bad arguments
+inline constexpr int ExitFailure = 1;        // a missing or damaged database, a failed check
+inline constexpr int ExitBadUsage = 2;       // bad arguments
+inline constexpr int ExitInterrupted = 130;  // Ctrl+C stopped a build or a check
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+struct CliTerminal {
+  // Whether err is a terminal: long commands then redraw a progress bar on it
+  // instead of writing a line per stage.
+  bool errIsTerminal = false;
+};
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const CliTerminal& terminal = {});
 
 }  // namespace zv

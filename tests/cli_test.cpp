@@ -1,10 +1,22 @@
 #include "app/cli.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "board/position_index.h"
+#include "board/position_text.h"
+#include "database/build.h"
+#include "database/explore.h"
+#include "database/stores.h"
+#include "distance_fixture.h"
+#include "temp_dir.h"
 
 namespace zv {
 namespace {
@@ -54,6 +66,31 @@ TEST(Cli, BadInputIsReportedWithStatusTwo) {
       {"index", "c3", "c3", "e3", "f3", "g3", "h3", "c4", "d4", "e4", "f4"},
       {"squares", "c3", "d3"},
       {"moves", "254186856"},
+      {"analyze"},
+      {"analyze", "z9"},
+      {"analyze", "h5", "h5"},
+      {"analyze", "--dir"},
+      {"analyze", "--dir="},
+      {"analyze", "--force", "44989"},
+      {"solve", "44989", "--depth", "3"},
+      {"solve", "c3", "d3"},
+      {"solve"},
+      {"build", "now"},
+      {"build", "--distance", "3"},
+      {"build", "--force=yes"},
+      {"random"},
+      {"random", "--seed", "5"},
+      {"random", "--distance"},
+      {"random", "--distance", "32"},
+      {"random", "--distance", "-1"},
+      {"random", "--distance", "three"},
+      {"random", "--distance", "3", "--seed", "-4"},
+      {"random", "--distance", "3", "--seed", "18446744073709551616"},
+      {"random", "--distance", "3", "c3"},
+      {"stats", "--bogus"},
+      {"stats", "44989"},
+      {"verify", "c3"},
+      {"verify", "--dir", "/", "--force"},
   };
   for (const auto& args : cases) {
     const CliRun run = Cli(args);
@@ -66,8 +103,254 @@ TEST(Cli, BadInputIsReportedWithStatusTwo) {
 TEST(Cli, HelpListsTheCommands) {
   const CliRun run = Cli({"--help"});
   EXPECT_EQ(run.status, ExitOk);
-  for (const char* command : {"index", "squares", "moves", "POSITION"})
-    EXPECT_NE(run.out.find(command), std::string::npos);
+  for (const char* text : {"index POSITION", "squares POSITION", "moves POSITION", "build [--dir DIR] [--force]",
+                           "analyze [--dir DIR] POSITION", "solve [--dir DIR] POSITION",
+                           "random --distance K [--seed S] [--dir DIR]", "verify [--dir DIR]", "stats [--dir DIR]",
+                           "--dir DIR", "--force", "--distance K", "--seed S", "Зорвентала.dat"})
+    EXPECT_NE(run.out.find(text), std::string::npos) << text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+TPosition Unranked(int32_t index) {
+  TPosition p;
+  UnrankPosition(index, p);
+  return p;
+}
+
+constexpr const char* Goal = "h5 g6 h6 f7 g7 h7 e8 f8 g8 h8";
+
+TEST(CliDatabase, EveryDatabaseCommandReportsAMissingDatabaseWithStatusOne) {
+  TempDir empty;
+  const std::string dir = empty.path().string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"analyze", "--dir", dir, Goal}, {"solve", "--dir", dir, "44989"}, {"random", "--dir", dir, "--distance", "3"},
+      {"stats", "--dir", dir},         {"verify", "--dir", dir},
+  };
+  for (const auto& args : cases) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, ExitFailure) << args[0];
+    EXPECT_TRUE(run.out.empty()) << args[0];
+    EXPECT_TRUE(Contains(run.err, "no database at " + DatabasePath(empty.path()).string())) << run.err;
+    EXPECT_TRUE(Contains(run.err, "zorventala-cli build --dir " + dir)) << run.err;
+  }
+}
+
+TEST(CliDatabase, AnalyzeWithOtherThanTenPiecesShowsTheMessageAloneWithoutADatabase) {
+  TempDir empty;
+  for (const char* position : {"g6 h6 f7 g7 h7 e8 f8 g8 h8", "c3 h5 g6 h6 f7 g7 h7 e8 f8 g8 h8", "c3", ","}) {
+    const CliRun run = Cli({"analyze", "--dir", empty.path().string(), position});
+    EXPECT_EQ(run.status, ExitOk) << position;
+    EXPECT_EQ(run.out, "Число фишек не равно 10\n") << position;
+    EXPECT_TRUE(run.err.empty()) << position;
+  }
+}
+
+// Problems of the file that the window would load anyway: the command line
+// refuses them with the loader's own description.
+TEST(CliDatabase, DamagedOrShortDatabaseIsRefusedWithStatusOne) {
+  TempDir shortFile, badByte;
+  WriteDatabaseFile(DatabasePath(shortFile.path()), std::vector<uint8_t>(1000, 5));
+  {
+    // Full length, sparse, so it costs nothing to make: all zeros but one byte.
+    const std::filesystem::path path = DatabasePath(badByte.path());
+    std::ofstream(path, std::ios::binary).close();
+    std::filesystem::resize_file(path, PositionCount);
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(123456789);
+    file.put(static_cast<char>(99));
+  }
+  struct Case {
+    const TempDir& dir;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {shortFile, "the database is incomplete: 1000 bytes instead of 254186856"},
+      {badByte, "the database is damaged: 1 byte(s) above 31, the first at offset 123456789 (value 99)"},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = c.dir.path().string();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"analyze", "--dir", dir, Goal},
+             {"solve", "--dir=" + dir, Goal},
+             {"random", "--distance", "1", "--dir", dir},
+             {"stats", "--dir", dir},
+         }) {
+      const CliRun run = Cli(args);
+      EXPECT_EQ(run.status, ExitFailure) << args[0] << " " << dir;
+      EXPECT_TRUE(run.out.empty());
+      EXPECT_TRUE(Contains(run.err, "zorventala-cli " + args[0] + ": " + c.expected)) << run.err;
+      EXPECT_TRUE(Contains(run.err, "build --force --dir " + dir)) << run.err;
+    }
+    const CliRun verify = Cli({"verify", "--dir", dir});
+    EXPECT_EQ(verify.status, ExitFailure);
+    EXPECT_TRUE(Contains(verify.err, "is not a sound database")) << verify.err;
+  }
+}
+
+TEST(CliDatabase, BuildRefusesToReplaceADatabaseWithoutForce) {
+  TempDir dir;
+  const std::vector<uint8_t> old = {1, 2, 3};
+  WriteDatabaseFile(DatabasePath(dir.path()), old);
+  const CliRun run = Cli({"build", "--dir", dir.path().string()});
+  EXPECT_EQ(run.status, ExitFailure);
+  EXPECT_TRUE(Contains(run.err, DatabasePath(dir.path()).string() + " already exists; use --force")) << run.err;
+  EXPECT_EQ(std::filesystem::file_size(DatabasePath(dir.path())), old.size());
+
+  const CliRun nowhere = Cli({"build", "--dir", (dir.path() / "missing").string()});
+  EXPECT_EQ(nowhere.status, ExitFailure);
+  EXPECT_TRUE(Contains(nowhere.err, "not a directory")) << nowhere.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+TEST(CliDatabase, BuildOfAnUnwritableDirectoryFailsBeforeComputing) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  TempDir dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const CliRun run = Cli({"build", "--dir", dir.path().string()});
+  EXPECT_EQ(run.status, ExitFailure);
+  EXPECT_TRUE(Contains(run.err, "cannot write to " + dir.path().string())) << run.err;
+}
+
+// The commands on a database with the true distances up to four moves from
+// the goal and 31 everywhere else.
+class CliOnDatabase : public testing::Test {
+ protected:
+  static constexpr int Depth = 4;
+
+  static void SetUpTestSuite() {
+    distances = new NearGoalDistances(MakeNearGoalDistances(Depth, 31));
+    dir = new TempDir;
+    WriteDatabaseFile(DatabasePath(dir->path()), distances->bytes);
+    store = new THuf;
+    ASSERT_TRUE(store->LoadFromFile(DatabasePath(dir->path())).Clean());
+  }
+  static void TearDownTestSuite() {
+    delete store;
+    delete dir;
+    delete distances;
+  }
+
+  static CliRun Run(std::vector<std::string> args) {
+    args.insert(args.begin() + 1, {"--dir", dir->path().string()});
+    return Cli(std::move(args));
+  }
+
+  static int32_t FirstIndexAt(int distance) {
+    const auto& bytes = distances->bytes;
+    return static_cast<int32_t>(std::find(bytes.begin(), bytes.end(), distance) - bytes.begin());
+  }
+
+  static inline NearGoalDistances* distances = nullptr;
+  static inline TempDir* dir = nullptr;
+  static inline THuf* store = nullptr;
+};
+
+TEST_F(CliOnDatabase, AnalyzePrintsCaptionRowsAndPieceBests) {
+  const CliRun goal = Run({"analyze", Goal});
+  EXPECT_EQ(goal.status, ExitOk) << goal.err;
+  EXPECT_EQ(goal.out,
+            "0\n"
+            "h5g5\t2\nh5h4\t2\ng6f6\t2\ng6g5\t2\nf7e7\t2\nf7f6\t2\ne8d8\t2\ne8e7\t2\n"
+            "h6f6\t2\nh6h4\t2\ng7e7\t2\ng7g5\t2\nf8d8\t2\nf8f6\t2\n"
+            "pieces h5=2 g6=2 h6=2 f7=2 g7=2 e8=2 f8=2\n");
+  EXPECT_TRUE(goal.err.empty());
+
+  // Two moves out: the best rows lead back towards the goal, the rest away.
+  const TPosition two = Unranked(FirstIndexAt(2));
+  const CliRun run = Run({"analyze", SquaresText(two)});
+  ASSERT_EQ(run.status, ExitOk) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), "2");
+  EXPECT_EQ(lines[1].substr(lines[1].find('\t')), "\t2");
+  EXPECT_EQ(lines.back().substr(0, 7), "pieces ");
+  int previous = 0;
+  for (std::size_t k = 1; k + 1 < lines.size(); ++k) {
+    const int total = std::stoi(lines[k].substr(lines[k].find('\t') + 1));
+    EXPECT_LE(previous, total) << lines[k];
+    previous = total;
+  }
+}
+
+TEST_F(CliOnDatabase, SolvePrintsTheWindowsOptimalLine) {
+  for (const int distance : {1, Depth}) {
+    const int32_t start = FirstIndexAt(distance);
+    const CliRun run = Run({"solve", std::to_string(start)});
+    ASSERT_EQ(run.status, ExitOk) << run.err;
+    const OptimalLineResult line = OptimalLine(Unranked(start), *store);
+    ASSERT_TRUE(line.ok);
+    std::string expected;
+    for (const LineStep& step : line.steps) expected += step.notation + "\t" + std::to_string(step.distanceLeft) + "\n";
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(Lines(run.out).size(), static_cast<std::size_t>(distance));
+    EXPECT_EQ(run.out.substr(run.out.size() - 3), "\t0\n");
+  }
+
+  const CliRun goal = Run({"solve", Goal});
+  EXPECT_EQ(goal.status, ExitOk);
+  EXPECT_EQ(goal.out, "");
+
+  const CliRun lost = Run({"solve", std::to_string(FirstIndexAt(31))});
+  EXPECT_EQ(lost.status, ExitFailure);
+  EXPECT_TRUE(lost.out.empty());
+  EXPECT_TRUE(Contains(lost.err, "zorventala-cli solve: the database has no way down from")) << lost.err;
+}
+
+TEST_F(CliOnDatabase, RandomDrawsAPlacementOfTheDistanceRepeatablyBySeed) {
+  const CliRun first = Run({"random", "--distance", std::to_string(Depth), "--seed", "7"});
+  ASSERT_EQ(first.status, ExitOk) << first.err;
+  const ParsedPosition drawn = ParsePosition(first.out);
+  ASSERT_TRUE(drawn.ok) << first.out;
+  EXPECT_EQ(first.out, SquaresText(drawn.position) + "\n");
+  EXPECT_EQ(store->GetValue(RankPosition(drawn.position)), Depth);
+  EXPECT_EQ(Run({"random", "--seed=7", "--distance=4"}).out, first.out);
+  EXPECT_EQ(first.out, SquaresText(RandomPlacementAtDistance(Depth, 7, *store).position) + "\n");
+
+  const CliRun unseeded = Run({"random", "--distance", "0"});
+  EXPECT_EQ(unseeded.status, ExitOk);
+  EXPECT_EQ(unseeded.out, SquaresText(GoalPosition()) + "\n");
+
+  const CliRun none = Run({"random", "--distance", "20"});
+  EXPECT_EQ(none.status, ExitFailure);
+  EXPECT_TRUE(none.out.empty());
+  EXPECT_TRUE(Contains(none.err, "no placement is at distance 20")) << none.err;
+}
+
+TEST_F(CliOnDatabase, StatsDrawsTheCountsAsABarChart) {
+  const CliRun run = Run({"stats"});
+  ASSERT_EQ(run.status, ExitOk) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 33u);
+  const auto& levels = distances->countPerLevel;
+  EXPECT_EQ(lines[0], " 0           1 |#");
+  EXPECT_EQ(lines[1], " 1          14 |#");
+  char expected[64];
+  std::snprintf(expected, sizeof expected, " 4 %11lld |#", static_cast<long long>(levels[4]));
+  EXPECT_EQ(lines[4], expected);
+  EXPECT_EQ(lines[5], " 5           0 |");
+  int64_t near = 0;
+  for (const int64_t count : levels) near += count;
+  std::snprintf(expected, sizeof expected, "31 %11lld |", static_cast<long long>(PositionCount - near));
+  EXPECT_EQ(lines[31], expected + std::string(50, '#'));
+  EXPECT_EQ(lines[32], "max distance 31");
+}
+
+TEST_F(CliOnDatabase, VerifyReportsTheFaultsOfAnIncompleteSearch) {
+  const CliRun run = Run({"verify"});
+  EXPECT_EQ(run.status, ExitFailure);
+  EXPECT_TRUE(run.out.empty());
+  const std::vector<std::string> lines = Lines(run.err);
+  ASSERT_GE(lines.size(), 2u) << run.err;
+  EXPECT_TRUE(Contains(lines[0], DatabasePath(dir->path()).string() + " is not a sound database: ")) << run.err;
+  EXPECT_EQ(lines[1].substr(0, 2), "  ");
 }
 
 }  // namespace
