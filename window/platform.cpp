@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTimer>
 #include <algorithm>
@@ -208,6 +209,8 @@ void TForm::closeEvent(QCloseEvent* event) {
 bool ConfirmYesNo(QWidget* parent, std::string_view question) {
   if (Hooks().confirm) return Hooks().confirm(question);
   QMessageBox box(QMessageBox::Question, DialogTitle(), FromUtf8(question), QMessageBox::Yes | QMessageBox::No, parent);
+  box.button(QMessageBox::Yes)->setText(QString::fromUtf8("Да"));
+  box.button(QMessageBox::No)->setText(QString::fromUtf8("Нет"));
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;

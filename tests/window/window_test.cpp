@@ -312,6 +312,32 @@ class WindowTest : public QObject {
     QVERIFY(PixelAt(image, 230, 44) == Dark);
   }
 
+  // The corner rule of the canvas, on which every board pixel above rests.
+  void canvasCornerRule() {
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      ui::TCanvas canvas(painter, ui::WindowFont());
+      canvas.SetPenColor(Red);
+      canvas.SetBrushColor(Light);
+      canvas.Rectangle(2, 2, 6, 6);  // 4 x 4: outline on 2 and 5, inside 3..4
+      canvas.SetPenColor(Dark);
+      canvas.Polyline({{10, 1}, {15, 1}, {15, 4}});  // leaves out (15, 4)
+    }
+    const TColor white = ui::clWhite;
+    QVERIFY(PixelAt(image, 2, 2) == Red);
+    QVERIFY(PixelAt(image, 5, 5) == Red);
+    QVERIFY(PixelAt(image, 3, 4) == Light);
+    QVERIFY(PixelAt(image, 6, 3) == white);
+    QVERIFY(PixelAt(image, 3, 6) == white);
+    QVERIFY(PixelAt(image, 10, 1) == Dark);
+    QVERIFY(PixelAt(image, 15, 1) == Dark);
+    QVERIFY(PixelAt(image, 15, 3) == Dark);
+    QVERIFY(PixelAt(image, 15, 4) == white);
+    QVERIFY(PixelAt(image, 9, 1) == white);
+  }
+
   void drawBoardRestoresColours() {
     QImage image(300, 300, QImage::Format_RGB32);
     QPainter painter(&image);
