@@ -187,6 +187,7 @@ class WindowTest : public QObject {
     QCOMPARE(form.cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(form.font().family(), QStringLiteral("DejaVu Sans"));
     QCOMPARE(form.font().pixelSize(), 11);
+    QCOMPARE(QFontInfo(form.font()).family(), QStringLiteral("DejaVu Sans"));  // installed, not a substitute
 
     const ui::TStringGrid& grid = *form.StringGrid1;
     QCOMPARE(grid.geometry(), QRect(280, 8, 109, 265));
