@@ -1,0 +1,554 @@
+// The window driven like a user drives it: real mouse events on the real
+// widget, checked through grabbed images and the window's state.
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/moves.h"
+#include "board/position_index.h"
+#include "database/build.h"
+#include "tests/temp_dir.h"
+#include "window/draw_board.h"
+#include "window/load_messages.h"
+#include "window/main_form.h"
+#include "window/platform.h"
+
+namespace zv {
+namespace {
+
+using ui::TColor;
+
+constexpr TColor Light = BoardLightColor;
+constexpr TColor Dark = BoardDarkColor;
+constexpr TColor Red = GoalOutlineColor;
+constexpr TColor Brown = PieceColor;
+
+TColor PixelAt(const QImage& image, int x, int y) {
+  const QColor c = image.pixelColor(x, y);
+  return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
+}
+
+QByteArray Describe(TColor c) {
+  return QByteArray::number(c.r) + " " + QByteArray::number(c.g) + " " + QByteArray::number(c.b);
+}
+
+// Centre of the square on cell, in client pixels.
+QPoint SquareCentre(int cell) {
+  const int column = (cell - 1) % 7;
+  const int rowFromTop = 5 - (cell - 1) / 7;
+  return {BoardLeft + column * SquareSize + SquareSize / 2, BoardTop + rowFromTop * SquareSize + SquareSize / 2};
+}
+
+// White pixels where the number on the piece on cell is written.
+int WhitePixelsOnPiece(const QImage& image, int cell) {
+  const int f = cell % 7 - 1;
+  const int t = 5 - cell / 7;
+  int count = 0;
+  for (int y = t * 40 + 23; y < t * 40 + 23 + 13; ++y)
+    for (int x = f * 40 + 23; x < f * 40 + 23 + 14; ++x) {
+      const TColor c = PixelAt(image, x, y);
+      if (c.r > 200 && c.g > 200 && c.b > 200) ++count;
+    }
+  return count;
+}
+
+QImage Grab(ui::TForm& form) { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+std::vector<std::string> GridColumn(const ui::TStringGrid& grid, int column) {
+  std::vector<std::string> texts;
+  for (int row = 0; row < grid.RowCount(); ++row) texts.push_back(grid.Cells(column, row));
+  return texts;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A build that reports progress, waits to be released or cancelled, and then
+// either writes a small file or stops like a cancelled build.
+struct FakeBuild {
+  std::atomic<bool> release{false};
+  std::atomic<bool> sawCancel{false};
+  std::atomic<int> calls{0};
+  std::atomic<bool> returned{false};
+  TPosition lastPosition = GoalPosition();
+  std::vector<uint8_t> fileBytes = {0, 1, 2, 3, 4, 5, 6, 7};
+  std::optional<std::string> failWith;
+
+  BuildFunction Function() {
+    return [this](const std::filesystem::path& baseDir, const BuildOptions& options) {
+      ++calls;
+      BuildResult result;
+      options.onProgress({1, 5120, 0.0, FormatBuildProgress(1, 5120, 0.0)});
+      while (!release.load()) {
+        if (options.cancel != nullptr && options.cancel->load()) {
+          sawCancel = true;
+          result.cancelled = true;
+          returned = true;
+          return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      if (failWith) {
+        result.error = *failWith;
+      } else {
+        WriteFile(DatabasePath(baseDir), fileBytes);
+        result.completed = true;
+        result.lastPosition = lastPosition;
+      }
+      returned = true;
+      return result;
+    };
+  }
+};
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::optional<TempDir> dir_;
+  std::filesystem::path previousDir_;
+  std::vector<std::string> questions_;
+  std::vector<std::string> messages_;
+  int beeps_ = 0;
+  bool answer_ = false;
+
+  // Shows the form and lets its start-up run.
+  void Start(TForm1& form) {
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(!form.FirstActivation());
+  }
+
+  // Through the window system's path, so the press reaches whichever widget
+  // is under it, as a real one would.
+  void Click(TForm1& form, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(form.windowHandle(), button, modifiers, at);
+  }
+
+  void ClickCells(TForm1& form, const std::array<int, 10>& cells) {
+    for (int cell : cells) Click(form, SquareCentre(cell));
+  }
+
+  // A store in which the goal's successors are at distance 1 and all else 0.
+  static void GiveGoalSuccessorsDistanceOne(TForm1& form) {
+    QVERIFY(form.Model().Huf() != nullptr);
+    TMoveList moves;
+    GenerateSuccessors(GoalPosition(), moves);
+    for (const TPosition& after : moves) form.Model().Huf()->SetValue(RankPosition(after), 1);
+  }
+
+ private slots:
+  void init() {
+    dir_.emplace();
+    previousDir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_->path());
+    questions_.clear();
+    messages_.clear();
+    beeps_ = 0;
+    answer_ = false;
+    ui::SetDialogHooks({
+        .confirm =
+            [this](std::string_view q) {
+              questions_.emplace_back(q);
+              return answer_;
+            },
+        .message = [this](std::string_view text) { messages_.emplace_back(text); },
+        .beep = [this] { ++beeps_; },
+    });
+  }
+
+  void cleanup() {
+    ui::SetDialogHooks({});
+    std::filesystem::current_path(previousDir_);
+    dir_.reset();
+  }
+
+  void layout() {
+    TForm1 form;
+    QCOMPARE(QString::fromStdString(form.Caption()), QStringLiteral(":)"));
+    QCOMPARE(form.pos(), QPoint(503, 225));
+    QCOMPARE(form.size(), QSize(400, 285));
+    QCOMPARE(form.cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(form.font().family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(form.font().pixelSize(), 11);
+    QCOMPARE(QFontInfo(form.font()).family(), QStringLiteral("DejaVu Sans"));  // installed, not a substitute
+
+    const ui::TStringGrid& grid = *form.StringGrid1;
+    QCOMPARE(grid.geometry(), QRect(280, 8, 109, 265));
+    QCOMPARE(grid.columnCount(), 2);
+    QCOMPARE(grid.columnWidth(0), 51);
+    QCOMPARE(grid.columnWidth(1), 27);
+    QCOMPARE(grid.RowCount(), 50);
+    QCOMPARE(grid.rowHeight(0), 16);
+    QVERIFY(grid.horizontalHeader()->isHidden());
+    QVERIFY(grid.verticalHeader()->isHidden());
+    QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QCOMPARE(grid.selectionMode(), QAbstractItemView::ContiguousSelection);
+    QCOMPARE(grid.cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(grid.Cells(0, 0).empty());
+
+    const QRect buttons[] = {
+        {8, 212, 77, 25}, {12, 244, 75, 25}, {96, 240, 75, 25}, {184, 208, 85, 25}, {180, 240, 89, 25}};
+    for (int i = 0; i < 5; ++i) {
+      QCOMPARE(form.Buttons[static_cast<std::size_t>(i)]->geometry(), buttons[i]);
+      QCOMPARE(form.Buttons[static_cast<std::size_t>(i)]->text(), QStringLiteral("Button%1").arg(i + 1));
+      QVERIFY(form.Buttons[static_cast<std::size_t>(i)]->isHidden());
+    }
+  }
+
+  void emptyBoardPixels() {
+    TForm1 form;
+    Start(form);
+    const QImage image = Grab(form);
+    const TColor face = ui::ButtonFaceColor();
+    struct Expected {
+      int x, y;
+      TColor colour;
+      const char* what;
+    };
+    const Expected expected[] = {
+        {30, 230, Light, "c3 is light"},
+        {230, 30, Light, "h8 is light"},
+        {30, 30, Dark, "c8 is dark"},
+        {230, 230, Dark, "h3 is dark"},
+        {70, 230, Dark, "d3 is dark"},
+        {11, 211, Light, "c3's inside starts right of its border"},
+        {10, 230, Dark, "c3's left border"},
+        {30, 210, Dark, "c3's top border, shared with c4"},
+        {30, 250, Dark, "c3's bottom border"},
+        {50, 230, Dark, "border shared by c3 and d3"},
+        {249, 11, Light, "h8's inside ends left of its right border"},
+        {9, 100, Dark, "frame, left"},
+        {100, 9, Dark, "frame, top"},
+        {9, 9, Dark, "frame, top-left corner"},
+        {9, 250, Dark, "frame, bottom-left corner"},
+        {250, 200, Dark, "frame, right, below the outline"},
+        {100, 250, Dark, "frame, bottom"},
+        {8, 100, face, "nothing left of the frame"},
+        {100, 8, face, "nothing above the frame"},
+        {251, 200, face, "nothing right of the frame"},
+        {100, 251, face, "nothing below the frame"},
+        {90, 10, Red, "outline starts at e8's top-left corner"},
+        {90, 30, Red, "outline down the left of e8"},
+        {90, 50, Red, "outline corner below e8"},
+        {110, 50, Red, "outline under e8"},
+        {130, 70, Red, "outline left of f7"},
+        {150, 90, Red, "outline under f7"},
+        {170, 110, Red, "outline left of g6"},
+        {190, 130, Red, "outline under g6"},
+        {210, 150, Red, "outline left of h5"},
+        {230, 170, Red, "outline under h5"},
+        {250, 170, Red, "outline's bottom-right corner"},
+        {250, 100, Red, "outline along the right edge"},
+        {250, 10, Red, "outline's top-right corner"},
+        {150, 10, Red, "outline along the top edge"},
+        {250, 171, Dark, "frame again below the outline"},
+        {89, 30, Light, "d8 beside the outline"},
+        {91, 30, Dark, "e8 inside the outline"},
+        {50, 10, Dark, "d8's top border is not red"},
+    };
+    for (const Expected& e : expected) {
+      const TColor got = PixelAt(image, e.x, e.y);
+      if (!(got == e.colour))
+        QFAIL(QByteArray(e.what) + " at (" + QByteArray::number(e.x) + ", " + QByteArray::number(e.y) + "): got " +
+              Describe(got) + ", expected " + Describe(e.colour));
+    }
+
+    // Rank labels at x = 255 beside each rank, file letters at y = 255 below
+    // each file: some ink in each label's cell, none left of or above it.
+    const auto inkIn = [&](QRect area) {
+      int ink = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+          if (PixelAt(image, x, y).r < 128) ++ink;
+      return ink;
+    };
+    for (int j = 0; j < 6; ++j) {
+      QVERIFY2(inkIn(QRect(255, 20 + 40 * j, 8, 13)) > 0, "rank label");
+      QCOMPARE(inkIn(QRect(252, 20 + 40 * j, 3, 13)), 0);
+      QVERIFY2(inkIn(QRect(25 + 40 * j, 255, 8, 13)) > 0, "file letter");
+      QCOMPARE(inkIn(QRect(25 + 40 * j, 252, 8, 3)), 0);
+    }
+  }
+
+  void pieceEllipseBounds() {
+    TForm1 form;
+    Start(form);
+    TPosition p = EmptyBoard;
+    p[41] = Piece;  // h8
+    form.Model().SetPosition(p);
+    const QImage image = Grab(form);
+    int left = 1000, right = -1, top = 1000, bottom = -1;
+    for (int y = 11; y < 50; ++y)
+      for (int x = 211; x < 250; ++x)
+        if (!(PixelAt(image, x, y) == Light)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    QCOMPARE(left, 215);
+    QCOMPARE(right, 244);
+    QCOMPARE(top, 15);
+    QCOMPARE(bottom, 44);
+    QVERIFY(PixelAt(image, 230, 30) == Brown);
+    QVERIFY(PixelAt(image, 215, 30) == Dark);  // outlined with the squares' pen
+    QVERIFY(PixelAt(image, 230, 44) == Dark);
+  }
+
+  // The corner rule of the canvas, on which every board pixel above rests.
+  void canvasCornerRule() {
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      ui::TCanvas canvas(painter, ui::WindowFont());
+      canvas.SetPenColor(Red);
+      canvas.SetBrushColor(Light);
+      canvas.Rectangle(2, 2, 6, 6);  // 4 x 4: outline on 2 and 5, inside 3..4
+      canvas.SetPenColor(Dark);
+      canvas.Polyline({{10, 1}, {15, 1}, {15, 4}});  // leaves out (15, 4)
+    }
+    const TColor white = ui::clWhite;
+    QVERIFY(PixelAt(image, 2, 2) == Red);
+    QVERIFY(PixelAt(image, 5, 5) == Red);
+    QVERIFY(PixelAt(image, 3, 4) == Light);
+    QVERIFY(PixelAt(image, 6, 3) == white);
+    QVERIFY(PixelAt(image, 3, 6) == white);
+    QVERIFY(PixelAt(image, 10, 1) == Dark);
+    QVERIFY(PixelAt(image, 15, 1) == Dark);
+    QVERIFY(PixelAt(image, 15, 3) == Dark);
+    QVERIFY(PixelAt(image, 15, 4) == white);
+    QVERIFY(PixelAt(image, 9, 1) == white);
+  }
+
+  void drawBoardRestoresColours() {
+    QImage image(300, 300, QImage::Format_RGB32);
+    QPainter painter(&image);
+    ui::TCanvas canvas(painter, ui::WindowFont());
+    canvas.SetPenColor({1, 2, 3});
+    canvas.SetBrushColor({4, 5, 6});
+    DrawBoard(canvas, 10, 10, 40, GoalPosition());
+    QVERIFY(canvas.PenColor() == (TColor{1, 2, 3}));
+    QVERIFY(canvas.BrushColor() == (TColor{4, 5, 6}));
+  }
+
+  void goalSquaresShowTheAnalysis() {
+    TForm1 form;
+    Start(form);
+    GiveGoalSuccessorsDistanceOne(form);
+    ClickCells(form, {20, 26, 27, 32, 33, 34, 38, 39, 40, 41});
+    QCOMPARE(form.Model().Position(), GoalPosition());
+    QCOMPARE(QString::fromStdString(form.Caption()), QStringLiteral("0"));
+    const std::vector<std::string> moves = {"h5g5", "h5h4", "g6f6", "g6g5", "f7e7", "f7f6", "e8d8",
+                                            "e8e7", "h6f6", "h6h4", "g7e7", "g7g5", "f8d8", "f8f6"};
+    QCOMPARE(GridColumn(*form.StringGrid1, 0), moves);
+    QCOMPARE(GridColumn(*form.StringGrid1, 1), std::vector<std::string>(14, "2"));
+    // The grid's rows lead back to the positions their moves reach.
+    for (int row = 0; row < 14; ++row)
+      QCOMPARE(MoveText(GoalPosition(), form.Model().Table()[static_cast<std::size_t>(row)].after),
+               form.StringGrid1->Cells(0, row));
+
+    const auto checkNumbers = [&](const QImage& image) {
+      for (int cell : {20, 26, 27, 32, 33, 39, 38})
+        QVERIFY2(WhitePixelsOnPiece(image, cell) > 0, CellNames[cell].data());
+      for (int cell : {34, 40, 41}) QCOMPARE(WhitePixelsOnPiece(image, cell), 0);
+    };
+    checkNumbers(Grab(form));
+    // Uncovering or repainting the window keeps them.
+    form.hide();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Repaint();
+    checkNumbers(Grab(form));
+
+    // A ninth piece: the message, the table kept, the numbers gone with the change.
+    Click(form, SquareCentre(41));
+    QCOMPARE(QString::fromStdString(form.Caption()), QString::fromUtf8("Число фишек не равно 10"));
+    QCOMPARE(GridColumn(*form.StringGrid1, 0), moves);
+    QCOMPARE(GridColumn(*form.StringGrid1, 1), std::vector<std::string>(14, "2"));
+    const QImage nine = Grab(form);
+    for (int cell : {20, 26, 27, 32, 33, 39, 38}) QCOMPARE(WhitePixelsOnPiece(nine, cell), 0);
+
+    // An eleventh piece likewise.
+    Click(form, SquareCentre(41));
+    Click(form, SquareCentre(1));
+    QCOMPARE(QString::fromUtf8(form.Caption().c_str()), QString::fromUtf8("Число фишек не равно 10"));
+    QCOMPARE(form.StringGrid1->RowCount(), 14);
+    QCOMPARE(beeps_, 0);
+  }
+
+  void clicksAndMargins() {
+    TForm1 form;
+    Start(form);
+    struct Case {
+      int x, y;
+      int cell;  // 0: nothing toggles
+    };
+    const Case cases[] = {
+        {5, 5, 36},    {10, 10, 36},  {0, 100, 22},  {100, 0, 38}, {249, 249, 6}, {49, 49, 36},  {50, 50, 30},
+        {250, 100, 0}, {100, 250, 0}, {300, 100, 0}, {249, 0, 41}, {0, 249, 1},   {260, 260, 0}, {270, 30, 0},
+    };
+    for (const Case& c : cases) {
+      const TPosition before = form.Model().Position();
+      Click(form, QPoint(c.x, c.y));
+      TPosition expected = before;
+      if (c.cell != 0) expected[c.cell] = before[c.cell] == Piece ? EmptySquare : Piece;
+      if (!(form.Model().Position() == expected))
+        QFAIL(QByteArray("click at ") + QByteArray::number(c.x) + ", " + QByteArray::number(c.y));
+    }
+
+    // Any button counts; a double click is two presses, so it toggles twice.
+    form.Model().SetPosition(EmptyBoard);
+    Click(form, SquareCentre(1), Qt::RightButton, Qt::ShiftModifier);
+    QCOMPARE(form.Model().Position()[1], static_cast<int32_t>(Piece));
+    const TPosition before = form.Model().Position();
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, SquareCentre(2));
+    QCOMPARE(form.Model().Position(), before);
+  }
+
+  void firstStartAnsweredNo() {
+    FakeBuild fake;
+    TForm1 form(fake.Function());
+    Start(form);
+    QCOMPARE(questions_, std::vector<std::string>{"Расчитать базу данных?"});
+    QCOMPARE(fake.calls.load(), 0);
+    QCOMPARE(form.BaseDir(), dir_->path());
+    QVERIFY(form.Model().Huf() != nullptr);
+    QVERIFY(messages_.empty());
+    ClickCells(form, {20, 26, 27, 32, 33, 34, 38, 39, 40, 41});
+    QCOMPARE(QString::fromStdString(form.Caption()), QStringLiteral("0"));
+    QCOMPARE(GridColumn(*form.StringGrid1, 1), std::vector<std::string>(14, "1"));
+    QVERIFY(!std::filesystem::exists(DatabasePath(dir_->path())));
+  }
+
+  void firstStartAnsweredYes() {
+    answer_ = true;
+    FakeBuild fake;
+    TPosition last = EmptyBoard;
+    for (int cell : {1, 2, 3, 4, 5, 6, 8, 9, 10, 41}) last[cell] = Piece;
+    fake.lastPosition = last;
+    TForm1 form(fake.Function());
+    Start(form);
+    QCOMPARE(questions_.size(), std::size_t{1});
+    QTRY_COMPARE(QString::fromStdString(form.Caption()), QString::fromUtf8("Создание базы (1): 0.00%   0:00:00"));
+    QVERIFY(form.BuildRunning());
+
+    // The board belongs to the build: clicks change nothing.
+    const TPosition during = form.Model().Position();
+    Click(form, SquareCentre(1));
+    QCOMPARE(form.Model().Position(), during);
+    QCOMPARE(QString::fromStdString(form.Caption()), QString::fromUtf8("Создание базы (1): 0.00%   0:00:00"));
+    // And it still paints.
+    QVERIFY(PixelAt(Grab(form), 30, 230) == Light);
+
+    fake.release = true;
+    QTRY_VERIFY(!form.BuildRunning());
+    QCOMPARE(fake.calls.load(), 1);
+    QCOMPARE(form.Model().Position(), last);
+    QVERIFY(PixelAt(Grab(form), 230, 30) == Brown);
+    // The new file is loaded: the stand-in writes eight bytes, so it is also short.
+    QVERIFY(form.Model().Huf() != nullptr);
+    for (int i = 0; i < 8; ++i) QCOMPARE(form.Model().Huf()->GetValue(i), i);
+    QCOMPARE(messages_.size(), std::size_t{1});
+    QVERIFY(QString::fromStdString(messages_[0]).contains(QString::fromUtf8("неполная")));
+  }
+
+  void buildFailure() {
+    answer_ = true;
+    FakeBuild fake;
+    fake.failWith = "нет места на диске";
+    fake.release = true;
+    TForm1 form(fake.Function());
+    Start(form);
+    QTRY_VERIFY(!form.BuildRunning());
+    QCOMPARE(messages_, std::vector<std::string>{"Не удалось рассчитать базу данных: нет места на диске."});
+    QVERIFY(form.Model().Huf() == nullptr);
+    ClickCells(form, {20, 26, 27, 32, 33, 34, 38, 39, 40, 41});
+    QCOMPARE(QString::fromStdString(form.Caption()), QStringLiteral("0"));
+    QCOMPARE(GridColumn(*form.StringGrid1, 1), std::vector<std::string>(14, "1"));
+  }
+
+  void closingDuringBuildCancelsIt() {
+    answer_ = true;
+    FakeBuild fake;
+    {
+      TForm1 form(fake.Function());
+      Start(form);
+      QTRY_VERIFY(QString::fromStdString(form.Caption()).startsWith(QString::fromUtf8("Создание базы")));
+      QVERIFY(form.close());
+      QVERIFY(fake.returned.load());
+      QVERIFY(fake.sawCancel.load());
+      QVERIFY(!form.isVisible());
+      QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(!std::filesystem::exists(DatabasePath(dir_->path())));
+    QVERIFY(messages_.empty());
+  }
+
+  void damagedFileIsReported() {
+    std::vector<uint8_t> bytes(16, 3);
+    bytes[5] = 200;
+    WriteFile(DatabasePath(dir_->path()), bytes);
+    TForm1 form;
+    Start(form);
+    QVERIFY(questions_.empty());
+    QCOMPARE(messages_.size(), std::size_t{1});
+    const QString text = QString::fromStdString(messages_[0]);
+    QVERIFY2(text.contains(QString::fromUtf8("База данных повреждена")), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromUtf8("первый по смещению 5 (значение 200)")), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromUtf8("База данных неполная: в файле 16 байт")), qPrintable(text));
+    // The program goes on with what could be read.
+    QVERIFY(form.Model().Huf() != nullptr);
+    QCOMPARE(form.Model().Huf()->GetValue(4), 3);
+    QCOMPARE(form.Model().Huf()->GetValue(5), 0);
+    QVERIFY(form.isVisible());
+  }
+
+  void loadProblemTexts() {
+    LoadResult missing;
+    QVERIFY(LoadProblemsText(missing).empty());
+    LoadResult clean;
+    clean.found = true;
+    clean.fileSize = static_cast<uint64_t>(PositionCount);
+    QVERIFY(LoadProblemsText(clean).empty());
+    LoadResult tooLong = clean;
+    tooLong.fileSize += 3;
+    QVERIFY(QString::fromStdString(LoadProblemsText(tooLong)).contains(QString::fromUtf8("слишком длинный")));
+    LoadResult unreadable;
+    unreadable.readError = "cannot open x: Permission denied";
+    const QString text = QString::fromStdString(LoadProblemsText(unreadable));
+    QVERIFY(text.contains(QString::fromUtf8("Ошибка чтения базы данных: cannot open x: Permission denied")));
+    QVERIFY(!text.contains(QString::fromUtf8("удалите")));
+  }
+};
+
+}  // namespace zv
+
+int main(int argc, char** argv) {
+  zv::ui::PrepareBeforeApplication();
+  QApplication app(argc, argv);
+  zv::ui::ConfigureApplication(app);
+  zv::WindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_test.moc"

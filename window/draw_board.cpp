@@ -1,0 +1,66 @@
+#include "window/draw_board.h"
+
+#include <string>
+
+namespace zv {
+
+void DrawBoard(ui::TCanvas& Canvas, int X0, int Y0, int Size, const TPosition& P) {
+  const ui::TColor savedPen = Canvas.PenColor();
+  const ui::TColor savedBrush = Canvas.BrushColor();
+  Canvas.SetPenColor(BoardDarkColor);
+  Canvas.SetBrushColor(BoardLightColor);
+
+  for (int c = FirstSquare; c <= LastSquare; ++c) {
+    if (!IsPlayableCell(c)) continue;
+    const int f = (c - 1) % 7;
+    const int r = (c - 1) / 7;
+    const int x = X0 + f * Size;
+    const int y = Y0 + (5 - r) * Size;
+    Canvas.SetBrushColor((f + r) % 2 == 0 ? BoardLightColor : BoardDarkColor);
+    Canvas.Rectangle(x, y, x + Size + 1, y + Size + 1);
+    if (P[c] == Piece) {
+      const int h = Size / 8;
+      Canvas.SetBrushColor(PieceColor);
+      Canvas.Ellipse(x + h, y + h, x + Size - h, y + Size - h);
+    }
+  }
+
+  const int S = Size;
+  Canvas.Polyline(
+      {{X0 - 1, Y0 + 6 * S}, {X0 + 6 * S, Y0 + 6 * S}, {X0 + 6 * S, Y0 - 1}, {X0 - 1, Y0 - 1}, {X0 - 1, Y0 + 6 * S}});
+
+  Canvas.SetPenColor(GoalOutlineColor);
+  Canvas.Polyline({{X0 + 2 * S, Y0},
+                   {X0 + 2 * S, Y0 + S},
+                   {X0 + 3 * S, Y0 + S},
+                   {X0 + 3 * S, Y0 + 2 * S},
+                   {X0 + 4 * S, Y0 + 2 * S},
+                   {X0 + 4 * S, Y0 + 3 * S},
+                   {X0 + 5 * S, Y0 + 3 * S},
+                   {X0 + 5 * S, Y0 + 4 * S},
+                   {X0 + 6 * S, Y0 + 4 * S},
+                   {X0 + 6 * S, Y0},
+                   {X0 + 2 * S, Y0}});
+
+  Canvas.SetBrushColor(ui::ButtonFaceColor());
+  for (int j = 0; j <= 5; ++j) Canvas.TextOut(X0 + 6 * S + 5, Y0 + j * S + 10, std::to_string(8 - j));
+  for (int j = 0; j <= 5; ++j)
+    Canvas.TextOut(X0 + j * S + 15, Y0 + 6 * S + 5, std::string(1, static_cast<char>('c' + j)));
+
+  Canvas.SetPenColor(savedPen);
+  Canvas.SetBrushColor(savedBrush);
+}
+
+void WriteNumberOnSquare(ui::TCanvas& Canvas, int cell, int number) {
+  const int f = cell % 7 - 1;
+  const int t = 5 - cell / 7;
+  const ui::TColor savedBrush = Canvas.BrushColor();
+  const ui::TColor savedFont = Canvas.FontColor();
+  Canvas.SetBrushColor(PieceColor);
+  Canvas.SetFontColor(ui::clWhite);
+  Canvas.TextOut(number <= 9 ? f * 40 + 26 : f * 40 + 23, t * 40 + 23, std::to_string(number));
+  Canvas.SetBrushColor(savedBrush);
+  Canvas.SetFontColor(savedFont);
+}
+
+}  // namespace zv

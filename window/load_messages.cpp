@@ -1,0 +1,28 @@
+#include "window/load_messages.h"
+
+#include <sstream>
+
+namespace zv {
+
+std::string LoadProblemsText(const LoadResult& r) {
+  std::ostringstream text;
+  if (!r.readError.empty()) text << "Ошибка чтения базы данных: " << r.readError << ".\n";
+  if (r.Incomplete())
+    text << "База данных неполная: в файле " << r.fileSize << " байт вместо " << PositionCount
+         << ". Недостающие расстояния считаются равными 0.\n";
+  if (r.TooLong())
+    text << "Файл базы данных слишком длинный: " << r.fileSize << " байт вместо " << PositionCount
+         << ". Лишние байты не читаются.\n";
+  if (r.Damaged())
+    text << "База данных повреждена: байтов больше " << MaxPackedDistance << " — " << r.damagedCount
+         << ", первый по смещению " << r.firstDamagedIndex << " (значение " << r.firstDamagedValue
+         << "). Эти расстояния считаются равными 0.\n";
+  std::string result = text.str();
+  if (r.Incomplete() || r.TooLong() || r.Damaged())
+    result += "Чтобы рассчитать базу заново, удалите файл " + std::string(DataFileName) + " и запустите программу.";
+  return result;
+}
+
+std::string BuildFailedText(const std::string& reason) { return "Не удалось рассчитать базу данных: " + reason + "."; }
+
+}  // namespace zv

@@ -1,0 +1,23 @@
+#pragma once
+
+// The window's Russian texts for what went wrong while loading or computing
+// the database.
+
+#include <string>
+
+#include "database/stores.h"
+
+namespace zv {
+
+// One sentence per problem the load found, one per line; empty when the
+// file is clean or missing.
+std::string LoadProblemsText(const LoadResult& result);
+
+// The message shown when the build did not finish, with its reason.
+std::string BuildFailedText(const std::string& reason);
+
+// Shown when there is no memory for the distances.
+inline constexpr const char* NoMemoryForStoreText =
+    "Недостаточно памяти для базы данных; расстояния будут показаны как 0.";
+
+}  // namespace zv

@@ -1,0 +1,151 @@
+#pragma once
+
+// The few window operations the program uses, over Qt Widgets: a canvas with
+// pen, brush and font colours; a string grid; the caption; the confirmation
+// dialog, the message box and the beep; processing pending events. Everything
+// above this layer draws and asks through it, so its pixel rules are the
+// program's pixel rules.
+
+#include <QTableWidget>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+class QApplication;
+class QPainter;
+
+namespace zv::ui {
+
+// Before the application object exists: no scaling with the screen's pixel
+// density, text sized for 96 dots per inch.
+void PrepareBeforeApplication();
+// Right after: the same style and font on every machine.
+void ConfigureApplication(QApplication& app);
+
+struct TColor {
+  uint8_t r = 0, g = 0, b = 0;
+  friend constexpr bool operator==(TColor, TColor) = default;
+};
+
+inline constexpr TColor clBlack{0, 0, 0};
+inline constexpr TColor clWhite{255, 255, 255};
+inline constexpr TColor clRed{255, 0, 0};
+inline constexpr TColor clSilver{192, 192, 192};
+// The face of push buttons, the form's background.
+TColor ButtonFaceColor();
+
+// DejaVu Sans, 11 pixels to the em: the 8-point font at 96 dots per inch.
+QFont WindowFont();
+
+struct TPoint {
+  int x = 0, y = 0;
+};
+
+// Drawing with solid one-pixel lines and no smoothing. Corner pairs follow one
+// rule: the first corner is included, the second excluded, so a rectangle
+// from (0, 0) to (41, 41) covers 41 x 41 pixels.
+class TCanvas {
+ public:
+  TCanvas(QPainter& painter, const QFont& font);
+
+  TColor PenColor() const { return pen_; }
+  void SetPenColor(TColor c) { pen_ = c; }
+  TColor BrushColor() const { return brush_; }
+  void SetBrushColor(TColor c) { brush_ = c; }
+  TColor FontColor() const { return fontColor_; }
+  void SetFontColor(TColor c) { fontColor_ = c; }
+
+  // Filled with the brush, outlined with the pen.
+  void Rectangle(int x1, int y1, int x2, int y2);
+  // Inscribed in the rectangle (x1, y1)-(x2, y2); filled and outlined likewise.
+  void Ellipse(int x1, int y1, int x2, int y2);
+  // Segments from each point to the next; every segment leaves out its last
+  // pixel, which the next segment (or a closing one) draws.
+  void Polyline(std::initializer_list<TPoint> points);
+  // Text (UTF-8) with its top-left corner at (x, y), on a background of the
+  // brush colour that covers the text's cell.
+  void TextOut(int x, int y, std::string_view text);
+
+ private:
+  void HorizontalOrVerticalLine(TPoint from, TPoint to);
+
+  QPainter& painter_;
+  QFont font_;
+  TColor pen_ = clBlack;
+  TColor brush_ = clWhite;
+  TColor fontColor_ = clBlack;
+};
+
+// A grid of text cells.
+class TStringGrid : public QTableWidget {
+ public:
+  struct Layout {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::initializer_list<int> columnWidths;
+    int rowCount = 0;
+    int rowHeight = 0;
+  };
+
+  TStringGrid(QWidget* parent, const Layout& layout);
+
+  int RowCount() const { return rowCount(); }
+  void SetRowCount(int rows) { setRowCount(rows); }
+  std::string Cells(int column, int row) const;
+  void SetCells(int column, int row, std::string_view text);
+};
+
+// A top-level window whose events arrive as the handlers below.
+class TForm : public QWidget {
+ public:
+  TForm();
+
+  std::string Caption() const;
+  void SetCaption(std::string_view caption);
+  // Paints now, before returning.
+  void Repaint() { repaint(); }
+  // Paints at the next turn of the event loop.
+  void Invalidate() { update(); }
+
+ protected:
+  virtual void FormCreate() {}
+  // On every activation; the first comes right after the window is first shown.
+  virtual void FormActivate() {}
+  virtual void FormPaint(TCanvas& canvas) = 0;
+  // Every press of every button, the second press of a double click included.
+  virtual void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) = 0;
+  // The window is about to close; the handler may wait for work to stop.
+  virtual void FormClose() {}
+  // To be called by the derived class's constructor when its members exist.
+  void Created() { FormCreate(); }
+
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool activationPosted_ = false;
+};
+
+// Yes/No question with a question icon; Yes is the default, No answers
+// closing the dialog. True for Yes.
+bool ConfirmYesNo(QWidget* parent, std::string_view question);
+void ShowMessage(QWidget* parent, std::string_view text);
+void Beep();
+void ProcessMessages();
+
+// Lets tests answer dialogs and hear beeps without anything modal on screen.
+// Unset members fall back to the real thing.
+struct DialogHooks {
+  std::function<bool(std::string_view question)> confirm;
+  std::function<void(std::string_view text)> message;
+  std::function<void()> beep;
+};
+void SetDialogHooks(DialogHooks hooks);
+
+}  // namespace zv::ui
