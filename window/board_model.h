@@ -1,38 +1,78 @@
 #pragma once
 
-// What the window shows, in one place: the position on the board, the store
-// of distances, the last analysis and what of it stays on screen. The widgets
-// display this object and report what the user did; nothing here knows Qt.
+// What the window shows, in one place: the position on the board and its
+// history, the store of distances, the last analysis and what of it stays on
+// screen. The widgets display this object and report what the user did;
+// nothing here knows Qt.
 
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "board/position.h"
 #include "database/analysis.h"
+#include "database/explore.h"
 #include "database/stores.h"
 
 namespace zv {
 
+// Why the model did not do what was asked.
+enum class Refusal {
+  None,                // done
+  NoDatabase,          // the feature needs distances and no database file was loaded
+  NotAPlacement,       // the board does not hold exactly ten pieces
+  TableOutOfDate,      // the table lists the moves of another position
+  NoSuchRow,           // no move in that row
+  AtGoal,              // nothing to do: the pieces are on the goal
+  NoOptimalMove,       // the database shows no move that keeps the distance
+  NothingToUndo,       //
+  NothingToRedo,       //
+  NoFartherPlacement,  // the database holds no placement above distance 0
+  NoPlacementAtDistance,
+};
+
 class TBoardModel {
  public:
-  const TPosition& Position() const { return position_; }
+  TBoardModel();
+  ~TBoardModel();
 
-  // A new position (the empty board at start, a finished build's last
-  // placement). The numbers on the pieces go; the table stays until the next
-  // analysis of a placement.
+  const TPosition& Position() const { return history_[at_]; }
+
+  // A new position set by the window itself (the empty board at start, a
+  // finished build's last placement): the history starts anew from it. The
+  // numbers on the pieces go; the table stays until the next analysis of a
+  // placement.
   void SetPosition(const TPosition& p);
 
   enum class ToggleOutcome { Toggled, Refused };
-  // Adds or removes the piece on cell; a cell holding anything else is left
-  // as it is and the answer is Refused.
+  // Adds or removes the piece on cell, as a step of the history; a cell
+  // holding anything else is left as it is and the answer is Refused.
   ToggleOutcome ToggleSquare(int cell);
+
+  // The user's changes of the position: each is a step that can be undone.
+  // A step after an undo drops the steps that were undone. Returns false,
+  // recording nothing, when p is the position already on the board.
+  bool ChangePosition(const TPosition& p);
+  Refusal Undo();
+  Refusal Redo();
+  bool CanUndo() const { return at_ > 0; }
+  bool CanRedo() const { return at_ + 1 < history_.size(); }
+  // Every position of the history, the first one included, and where the
+  // board stands in it.
+  const std::vector<TPosition>& History() const { return history_; }
+  std::size_t HistoryAt() const { return at_; }
 
   // Distances for the analysis; nullptr while there is none (before start-up
   // has loaded the database, or when creating it failed): every distance reads 0.
   const THuf* Huf() const { return huf_.get(); }
   THuf* Huf() { return huf_.get(); }
-  void AttachStore(std::unique_ptr<THuf> store) { huf_ = std::move(store); }
+  // loadedFromFile: a database file was read into the store, completely or
+  // not. A store without one holds zeros, which are no distances.
+  void AttachStore(std::unique_ptr<THuf> store, bool loadedFromFile);
+  bool DatabaseLoaded() const { return huf_ != nullptr && loadedFromFile_; }
 
   // Analyses the position. A placement's table and per-piece bests replace
   // the shown ones; otherwise only the caption changes.
@@ -41,8 +81,37 @@ class TBoardModel {
   const Analysis& LastAnalysis() const { return analysis_; }
   // The moves the grid lists, row by row: the last placement's table.
   const std::vector<MoveRow>& Table() const { return table_; }
+  // The table lists the moves of the position on the board.
+  bool TableIsCurrent() const { return tableValid_ && tablePosition_ == Position(); }
   // The numbers written on the pieces; empty once the board has changed.
   const std::vector<PieceBest>& PieceNumbers() const { return pieceNumbers_; }
+
+  // What a row's move does to the game's length, against the distance of
+  // the position the table belongs to. Unknown without a database.
+  enum class RowKind { Unknown, Optimal, LosesOne, LosesMore };
+  RowKind KindOfRow(std::size_t row) const;
+
+  // Plays the move in that row of the table.
+  Refusal PlayRow(std::size_t row);
+  // Plays the top row: an optimal move whenever the database is complete.
+  Refusal PlayBestMove();
+
+  // Marks the pieces that start an optimal move; they stay marked until the
+  // board changes.
+  Refusal ShowHint();
+  const std::vector<int>& HintCells() const { return hintCells_; }
+
+  // The line the command line's `solve` prints, from the position on the
+  // board. With Refusal::None, line.ok tells whether the database led the way
+  // to the goal; when not, line.steps holds the moves it found.
+  Refusal OptimalLineFromHere(OptimalLineResult& line) const;
+
+  // The largest distance in the database, counted over the whole store on
+  // the first call.
+  Refusal LargestDistance(int& largest);
+  // A placement drawn among those at exactly `distance`, as the next step of
+  // the history. The placements at each distance are counted once.
+  Refusal NewPuzzle(int distance, uint64_t seed);
 
   // While the database is being built, the board belongs to the build: edits
   // are refused without any effect.
@@ -50,11 +119,22 @@ class TBoardModel {
   void SetLocked(bool locked) { locked_ = locked; }
 
  private:
-  TPosition position_ = EmptyBoard;
+  void PositionChanged();
+  Refusal NeedCurrentPlacement() const;
+
+  std::vector<TPosition> history_;
+  std::size_t at_ = 0;
   std::unique_ptr<THuf> huf_;
+  bool loadedFromFile_ = false;
   Analysis analysis_;
   std::vector<MoveRow> table_;
+  TPosition tablePosition_ = EmptyBoard;
+  int tableDistance_ = 0;
+  bool tableValid_ = false;
   std::vector<PieceBest> pieceNumbers_;
+  std::vector<int> hintCells_;
+  std::vector<int64_t> countPerDistance_;  // empty until first needed
+  std::map<int, std::unique_ptr<DistanceSampler>> samplers_;
   bool locked_ = false;
 };
 

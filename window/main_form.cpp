@@ -5,11 +5,15 @@
 #include <QPalette>
 #include <memory>
 #include <new>
+#include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "board/position_text.h"
 #include "window/draw_board.h"
+#include "window/explorer_texts.h"
 #include "window/load_messages.h"
 
 namespace zv {
@@ -39,6 +43,8 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
   SetCaption(InitialCaption);
   move(FormLeft, FormTop);
   resize(FormClientWidth, FormClientHeight);
+  // The grid has the focus, yet the window's keys must reach the window.
+  SetKeyPreview(true);
 
   StringGrid1 = new ui::TStringGrid(
       this,
@@ -49,6 +55,7 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
     Buttons[i]->setGeometry(place.left, place.top, place.width, place.height);
     Buttons[i]->hide();
   }
+  StringGrid1->OnCellDblClick = [this](int, int row) { StringGrid1DblClick(row); };
   connect(Buttons[4], &QPushButton::clicked, this, [this] { Button5Click(); });
   Created();
 }
@@ -119,7 +126,9 @@ void TForm1::CreateAndLoadStore() {
     return;
   }
   const LoadResult loaded = store->LoadFromFile(DatabasePath(baseDir_));
-  model_.AttachStore(std::move(store));
+  // A damaged or short file counts as loaded: the message below says what
+  // its distances are worth.
+  model_.AttachStore(std::move(store), loaded.found);
   const std::string problems = LoadProblemsText(loaded);
   if (!problems.empty()) ui::ShowMessage(this, problems);
 }
@@ -128,6 +137,14 @@ void TForm1::FormPaint(ui::TCanvas& canvas) {
   DrawBoard(canvas, BoardLeft, BoardTop, SquareSize, model_.Position());
   // Kept on screen until the board changes, however often the window repaints.
   for (const PieceBest& piece : model_.PieceNumbers()) WriteNumberOnSquare(canvas, piece.cell, piece.best);
+  const ui::TColor savedPen = canvas.PenColor();
+  canvas.SetPenColor(HintColor);
+  for (const int cell : model_.HintCells()) {
+    const int x = BoardLeft + (cell - 1) % 7 * SquareSize;
+    const int y = BoardTop + (5 - (cell - 1) / 7) * SquareSize;
+    canvas.EllipseOutline(x + 1, y + 1, x + SquareSize, y + SquareSize, HintRingWidth);
+  }
+  canvas.SetPenColor(savedPen);
 }
 
 void TForm1::FormMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
@@ -158,7 +175,189 @@ void TForm1::DisplayTable() {
   for (std::size_t k = 0; k < rows.size(); ++k) {
     StringGrid1->SetCells(0, static_cast<int>(k), rows[k].notation);
     StringGrid1->SetCells(1, static_cast<int>(k), std::to_string(rows[k].total));
+    std::optional<ui::TColor> color;
+    switch (model_.KindOfRow(k)) {
+      case TBoardModel::RowKind::Optimal:
+        color = OptimalRowColor;
+        break;
+      case TBoardModel::RowKind::LosesOne:
+        color = LosesOneRowColor;
+        break;
+      case TBoardModel::RowKind::LosesMore:
+        color = LosesMoreRowColor;
+        break;
+      case TBoardModel::RowKind::Unknown:
+        break;
+    }
+    StringGrid1->SetRowColor(static_cast<int>(k), color);
   }
+}
+
+TForm1::Command TForm1::CommandOfKey(int key, Qt::KeyboardModifiers shift) {
+  const Qt::KeyboardModifiers held =
+      shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const bool plain = held == Qt::NoModifier;
+  const bool letter = plain || held == Qt::ShiftModifier;
+  const bool ctrl = held == Qt::ControlModifier;
+  const bool ctrlShift = held == (Qt::ControlModifier | Qt::ShiftModifier);
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return plain ? Command::PlaySelectedRow : Command::None;
+    case Qt::Key_Space:
+      return plain ? Command::PlayBestMove : Command::None;
+    case Qt::Key_Z:
+      return ctrl ? Command::Undo : ctrlShift ? Command::Redo : Command::None;
+    case Qt::Key_Y:
+      return ctrl ? Command::Redo : Command::None;
+    case Qt::Key_L:
+      return letter ? Command::ShowOptimalLine : Command::None;
+    case Qt::Key_H:
+      return letter ? Command::ShowHint : Command::None;
+    case Qt::Key_C:
+      return ctrl ? Command::CopyPosition : Command::None;
+    case Qt::Key_V:
+      return ctrl ? Command::PastePosition : Command::None;
+    case Qt::Key_N:
+      return ctrl ? Command::NewPuzzle : Command::None;
+    default:
+      return Command::None;
+  }
+}
+
+bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+  const Command command = CommandOfKey(key, shift);
+  if (command == Command::None) return false;
+  // While a build runs the keys are the window's all the same: nothing happens.
+  if (!model_.Locked()) Run(command);
+  return true;
+}
+
+void TForm1::Run(Command command) {
+  switch (command) {
+    case Command::PlaySelectedRow:
+      if (StringGrid1->Row() >= 0) PlayRow(StringGrid1->Row());
+      return;
+    case Command::PlayBestMove:
+      return PlayBestMove();
+    case Command::Undo:
+      return Undo();
+    case Command::Redo:
+      return Redo();
+    case Command::ShowOptimalLine:
+      return ShowOptimalLine();
+    case Command::ShowHint:
+      return ShowHint();
+    case Command::CopyPosition:
+      return CopyPosition();
+    case Command::PastePosition:
+      return PastePosition();
+    case Command::NewPuzzle:
+      return NewPuzzle();
+    case Command::None:
+      return;
+  }
+}
+
+void TForm1::StringGrid1DblClick(int row) {
+  if (model_.Locked() || row < 0) return;
+  PlayRow(row);
+}
+
+void TForm1::ShowNewPosition() {
+  Repaint();
+  AnalyzePosition();
+}
+
+bool TForm1::RefreshStaleTable() {
+  if (PieceCount(model_.Position()) != PiecesInPlacement || model_.TableIsCurrent()) return false;
+  AnalyzePosition();
+  return true;
+}
+
+void TForm1::Refuse(Refusal refusal, int distance) {
+  const std::string text = RefusalText(refusal, distance);
+  if (text.empty()) {
+    ui::Beep();
+  } else {
+    ui::ShowMessage(this, text);
+  }
+}
+
+void TForm1::PlayRow(int row) {
+  // The row the user chose belongs to a table no longer shown.
+  if (RefreshStaleTable()) return ui::Beep();
+  const Refusal refusal = model_.PlayRow(static_cast<std::size_t>(row));
+  if (refusal != Refusal::None) return Refuse(refusal);
+  ShowNewPosition();
+}
+
+void TForm1::PlayBestMove() {
+  if (model_.DatabaseLoaded()) RefreshStaleTable();
+  const Refusal refusal = model_.PlayBestMove();
+  if (refusal != Refusal::None) return Refuse(refusal);
+  ShowNewPosition();
+}
+
+void TForm1::Undo() {
+  const Refusal refusal = model_.Undo();
+  if (refusal != Refusal::None) return Refuse(refusal);
+  ShowNewPosition();
+}
+
+void TForm1::Redo() {
+  const Refusal refusal = model_.Redo();
+  if (refusal != Refusal::None) return Refuse(refusal);
+  ShowNewPosition();
+}
+
+void TForm1::ShowOptimalLine() {
+  OptimalLineResult line;
+  std::optional<ui::TBusyCursor> busy(std::in_place);
+  const Refusal refusal = model_.OptimalLineFromHere(line);
+  busy.reset();
+  if (refusal != Refusal::None) return Refuse(refusal);
+  if (!line.ok) return ui::ShowMessage(this, BrokenLineText(line, model_.Position()));
+  ui::ShowText(this, OptimalLineTitle, OptimalLineText(line));
+}
+
+void TForm1::ShowHint() {
+  if (model_.DatabaseLoaded()) RefreshStaleTable();
+  const Refusal refusal = model_.ShowHint();
+  if (refusal != Refusal::None) return Refuse(refusal);
+  Invalidate();
+}
+
+void TForm1::CopyPosition() { ui::SetClipboardText(SquaresText(model_.Position())); }
+
+void TForm1::PastePosition() {
+  const std::string text = ui::ClipboardText();
+  // Any set of squares, as editing allows; empty text is no position.
+  const bool hasWords = text.find_first_not_of(" ,\t\r\n") != std::string::npos;
+  const ParsedPosition parsed =
+      text.size() <= MaxPositionTextLength ? ParsePosition(text, PieceCountRule::Any) : ParsedPosition{};
+  if (!hasWords || !parsed.ok) return ui::ShowMessage(this, NotAPositionText(text));
+  model_.ChangePosition(parsed.position);
+  ShowNewPosition();
+}
+
+void TForm1::NewPuzzle() {
+  int largest = 0;
+  std::optional<ui::TBusyCursor> busy(std::in_place);
+  Refusal refusal = model_.LargestDistance(largest);
+  busy.reset();
+  if (refusal != Refusal::None) return Refuse(refusal);
+  const std::optional<int> distance =
+      ui::AskInteger(this, NewPuzzleTitle, NewPuzzleQuestion(largest), lastPuzzleDistance_, 1, largest);
+  if (!distance) return;
+  lastPuzzleDistance_ = *distance;
+  std::random_device entropy;
+  const uint64_t seed = (uint64_t{entropy()} << 32) | entropy();
+  busy.emplace();
+  refusal = model_.NewPuzzle(*distance, seed);
+  busy.reset();
+  if (refusal != Refusal::None) return Refuse(refusal, *distance);
+  ShowNewPosition();
 }
 
 void TForm1::FormClose() {

@@ -28,6 +28,17 @@ inline constexpr int BoardLeft = 10;
 inline constexpr int BoardTop = 10;
 inline constexpr int SquareSize = 40;
 
+// The table's rows by what their move does to the game's length.
+inline constexpr ui::TColor OptimalRowColor = ui::clPaleGreen;
+inline constexpr ui::TColor LosesOneRowColor = ui::clPaleYellow;
+inline constexpr ui::TColor LosesMoreRowColor = ui::clPaleRed;
+// The ring around a piece that starts an optimal move.
+inline constexpr ui::TColor HintColor{0, 200, 0};
+inline constexpr int HintRingWidth = 3;
+
+// Longer text on the clipboard is not a position: not worth reading through.
+inline constexpr std::size_t MaxPositionTextLength = 4096;
+
 class TForm1 : public ui::TForm {
  public:
   // build computes and saves the database; tests pass a quick stand-in.
@@ -45,15 +56,50 @@ class TForm1 : public ui::TForm {
 
   // The hidden Button5's handler: computes the database.
   void Button5Click();
+  // A double click on a row of the grid plays its move.
+  void StringGrid1DblClick(int row);
 
  protected:
   void FormCreate() override;
   void FormActivate() override;
   void FormPaint(ui::TCanvas& canvas) override;
   void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+  bool FormKeyDown(int key, Qt::KeyboardModifiers shift) override;
   void FormClose() override;
 
  private:
+  enum class Command {
+    None,
+    PlaySelectedRow,
+    PlayBestMove,
+    Undo,
+    Redo,
+    ShowOptimalLine,
+    ShowHint,
+    CopyPosition,
+    PastePosition,
+    NewPuzzle,
+  };
+  static Command CommandOfKey(int key, Qt::KeyboardModifiers shift);
+  void Run(Command command);
+  void PlayRow(int row);
+  void PlayBestMove();
+  void Undo();
+  void Redo();
+  void ShowOptimalLine();
+  void ShowHint();
+  void CopyPosition();
+  void PastePosition();
+  void NewPuzzle();
+  // The board, the caption, the table and the numbers for the position now
+  // on the board, as after an edit.
+  void ShowNewPosition();
+  // Brings the table up to the position on the board when it is a placement
+  // the table does not show yet (a build's last placement); true if it did.
+  bool RefreshStaleTable();
+  // A message for the refusals that explain themselves, a beep for the rest.
+  void Refuse(Refusal refusal, int distance = 0);
+
   void StartBuild();
   void BuildFinished(const BuildResult& result);
   void CreateAndLoadStore();
@@ -65,6 +111,7 @@ class TForm1 : public ui::TForm {
   bool firstActivation_ = false;
   bool closing_ = false;
   std::filesystem::path baseDir_;
+  int lastPuzzleDistance_ = 10;
 };
 
 }  // namespace zv

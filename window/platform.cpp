@@ -1,16 +1,24 @@
 #include "window/platform.h"
 
 #include <QApplication>
+#include <QChildEvent>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -85,6 +93,19 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   painter_.restore();
 }
 
+void TCanvas::EllipseOutline(int x1, int y1, int x2, int y2, int width) {
+  if (x2 - x1 <= width || y2 - y1 <= width || width <= 0) return;
+  QPen pen(ToQColor(pen_));
+  pen.setWidth(width);
+  painter_.save();
+  painter_.setPen(pen);
+  painter_.setBrush(Qt::NoBrush);
+  // A pen of width w is centred on the path: inset by half of it.
+  const double inset = width / 2.0;
+  painter_.drawEllipse(QRectF(x1 + inset, y1 + inset, x2 - x1 - width, y2 - y1 - width));
+  painter_.restore();
+}
+
 void TCanvas::HorizontalOrVerticalLine(TPoint from, TPoint to) {
   const QColor color = ToQColor(pen_);
   if (from.y == to.y) {
@@ -149,6 +170,9 @@ TStringGrid::TStringGrid(QWidget* parent, const Layout& layout) : QTableWidget(p
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setWordWrap(false);
   setCursor(Qt::ArrowCursor);
+  connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+    if (OnCellDblClick) OnCellDblClick(column, row);
+  });
 }
 
 std::string TStringGrid::Cells(int column, int row) const {
@@ -164,6 +188,21 @@ void TStringGrid::SetCells(int column, int row, std::string_view text) {
     setItem(row, column, cell);
   }
   cell->setText(FromUtf8(text));
+}
+
+void TStringGrid::SetRowColor(int row, std::optional<TColor> color) {
+  for (int column = 0; column < columnCount(); ++column) {
+    QTableWidgetItem* cell = item(row, column);
+    if (cell == nullptr) continue;
+    cell->setBackground(color ? QBrush(ToQColor(*color)) : QBrush());
+  }
+}
+
+std::optional<TColor> TStringGrid::RowColor(int row) const {
+  const QTableWidgetItem* cell = item(row, 0);
+  if (cell == nullptr || cell->background().style() == Qt::NoBrush) return std::nullopt;
+  const QColor c = cell->background().color();
+  return TColor{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
 }
 
 // ---- form
@@ -204,6 +243,40 @@ void TForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void TForm::keyPressEvent(QKeyEvent* event) {
+  if (FormKeyDown(LayoutIndependentKey(event->key()), event->modifiers())) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TForm::childEvent(QChildEvent* event) {
+  QWidget::childEvent(event);
+  if (keyPreview_ && event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+  // Dialogs are children too, but their keys are their own.
+  const auto* control = qobject_cast<QWidget*>(watched);
+  if (event->type() == QEvent::KeyPress && control != nullptr && control->window() == this) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (FormKeyDown(LayoutIndependentKey(key->key()), key->modifiers())) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+int LayoutIndependentKey(int key) {
+  // The Russian layout's letters, in the order of the Latin keys A..Z that carry them.
+  static constexpr char16_t RussianOnLatin[26] = {
+      u'Ф', u'И', u'С', u'В', u'У', u'А', u'П', u'Р', u'Ш', u'О', u'Л', u'Д', u'Ь',
+      u'Т', u'Щ', u'З', u'Й', u'К', u'Ы', u'Е', u'Г', u'М', u'Ц', u'Ч', u'Н', u'Я',
+  };
+  for (int latin = 0; latin < 26; ++latin)
+    if (key == static_cast<int>(RussianOnLatin[latin])) return Qt::Key_A + latin;
+  return key;
+}
+
 // ---- dialogs
 
 bool ConfirmYesNo(QWidget* parent, std::string_view question) {
@@ -224,6 +297,52 @@ void ShowMessage(QWidget* parent, std::string_view text) {
   QMessageBox box(QMessageBox::NoIcon, DialogTitle(), FromUtf8(text), QMessageBox::Ok, parent);
   box.exec();
 }
+
+void ShowText(QWidget* parent, std::string_view title, std::string_view text) {
+  if (Hooks().text) {
+    Hooks().text(title, text);
+    return;
+  }
+  QDialog dialog(parent);
+  dialog.setWindowTitle(FromUtf8(title));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* view = new QPlainTextEdit(&dialog);
+  view->setReadOnly(true);
+  view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  view->setLineWrapMode(QPlainTextEdit::NoWrap);
+  view->setPlainText(FromUtf8(text));
+  view->setTabStopDistance(QFontMetrics(view->font()).horizontalAdvance(QStringLiteral("00000000")));
+  layout->addWidget(view);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+  buttons->button(QDialogButtonBox::Close)->setText(QString::fromUtf8("Закрыть"));
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  dialog.resize(240, 360);
+  dialog.exec();
+}
+
+std::optional<int> AskInteger(QWidget* parent, std::string_view title, std::string_view label, int value, int min,
+                              int max) {
+  if (Hooks().askInteger) return Hooks().askInteger(label, min, max);
+  QInputDialog dialog(parent);
+  dialog.setWindowTitle(FromUtf8(title));
+  dialog.setLabelText(FromUtf8(label));
+  dialog.setInputMode(QInputDialog::IntInput);
+  dialog.setIntRange(min, max);
+  dialog.setIntValue(std::clamp(value, min, max));
+  dialog.setOkButtonText(QString::fromUtf8("ОК"));
+  dialog.setCancelButtonText(QString::fromUtf8("Отмена"));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.intValue();
+}
+
+void SetClipboardText(std::string_view text) { QGuiApplication::clipboard()->setText(FromUtf8(text)); }
+
+std::string ClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+TBusyCursor::TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+TBusyCursor::~TBusyCursor() { QApplication::restoreOverrideCursor(); }
 
 void Beep() {
   if (Hooks().beep) {

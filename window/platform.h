@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,10 @@ inline constexpr TColor clSilver{192, 192, 192};
 // The face of push buttons, the form's background.
 TColor ButtonFaceColor();
 
+inline constexpr TColor clPaleGreen{200, 240, 200};
+inline constexpr TColor clPaleYellow{250, 240, 190};
+inline constexpr TColor clPaleRed{245, 205, 205};
+
 // DejaVu Sans, 11 pixels to the em: the 8-point font at 96 dots per inch.
 QFont WindowFont();
 
@@ -62,6 +67,9 @@ class TCanvas {
   void Rectangle(int x1, int y1, int x2, int y2);
   // Inscribed in the rectangle (x1, y1)-(x2, y2); filled and outlined likewise.
   void Ellipse(int x1, int y1, int x2, int y2);
+  // A ring of the given width in the pen colour, inside the rectangle
+  // (x1, y1)-(x2, y2); what it encloses is left as it is.
+  void EllipseOutline(int x1, int y1, int x2, int y2, int width);
   // Segments from each point to the next; every segment leaves out its last
   // pixel, which the next segment (or a closing one) draws.
   void Polyline(std::initializer_list<TPoint> points);
@@ -95,6 +103,14 @@ class TStringGrid : public QTableWidget {
   void SetRowCount(int rows) { setRowCount(rows); }
   std::string Cells(int column, int row) const;
   void SetCells(int column, int row, std::string_view text);
+  // The background of a row's cells that hold text; none: the grid's own.
+  void SetRowColor(int row, std::optional<TColor> color);
+  std::optional<TColor> RowColor(int row) const;
+  // The row of the current cell; -1 when there is none.
+  int Row() const { return currentRow(); }
+
+  // A double click on a cell.
+  std::function<void(int column, int row)> OnCellDblClick;
 };
 
 // A top-level window whose events arrive as the handlers below.
@@ -116,10 +132,19 @@ class TForm : public QWidget {
   virtual void FormPaint(TCanvas& canvas) = 0;
   // Every press of every button, the second press of a double click included.
   virtual void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) = 0;
+  // A key pressed while the window or, with key preview on, any of its
+  // controls has the focus. Letters arrive as the Latin key in the same place
+  // of the keyboard (Qt::Key_Z for Я on a Russian layout), so shortcuts do not
+  // depend on the layout. True when the key was used: the control then never
+  // sees it.
+  virtual bool FormKeyDown(int /*key*/, Qt::KeyboardModifiers /*shift*/) { return false; }
   // The window is about to close; the handler may wait for work to stop.
   virtual void FormClose() {}
   // To be called by the derived class's constructor when its members exist.
   void Created() { FormCreate(); }
+  // The window sees keys before the control that has the focus: for the
+  // controls created after this call.
+  void SetKeyPreview(bool on) { keyPreview_ = on; }
 
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -127,17 +152,41 @@ class TForm : public QWidget {
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void childEvent(QChildEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool activationPosted_ = false;
+  bool keyPreview_ = false;
 };
+
+// The key a letter key stands for on the Latin layout; other keys as they are.
+int LayoutIndependentKey(int key);
 
 // Yes/No question with a question icon; Yes is the default, No answers
 // closing the dialog. True for Yes.
 bool ConfirmYesNo(QWidget* parent, std::string_view question);
 void ShowMessage(QWidget* parent, std::string_view text);
+// A modal dialog showing text the user can select and copy.
+void ShowText(QWidget* parent, std::string_view title, std::string_view text);
+// Asks for a whole number in min..max; nothing when the user cancels.
+std::optional<int> AskInteger(QWidget* parent, std::string_view title, std::string_view label, int value, int min,
+                              int max);
 void Beep();
 void ProcessMessages();
+
+void SetClipboardText(std::string_view text);
+std::string ClipboardText();
+
+// The wait cursor over the whole application for the object's lifetime.
+class TBusyCursor {
+ public:
+  TBusyCursor();
+  ~TBusyCursor();
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
 
 // Lets tests answer dialogs and hear beeps without anything modal on screen.
 // Unset members fall back to the real thing.
@@ -145,6 +194,8 @@ struct DialogHooks {
   std::function<bool(std::string_view question)> confirm;
   std::function<void(std::string_view text)> message;
   std::function<void()> beep;
+  std::function<void(std::string_view title, std::string_view text)> text = nullptr;
+  std::function<std::optional<int>(std::string_view label, int min, int max)> askInteger = nullptr;
 };
 void SetDialogHooks(DialogHooks hooks);
 

@@ -1,0 +1,32 @@
+#pragma once
+
+// The window's Russian texts for playing, the optimal line, positions as text
+// and new puzzles.
+
+#include <string>
+#include <string_view>
+
+#include "database/explore.h"
+#include "window/board_model.h"
+
+namespace zv {
+
+inline constexpr std::string_view OptimalLineTitle = "Оптимальная линия";
+inline constexpr std::string_view NewPuzzleTitle = "Новая задача";
+
+// Why a key did nothing; empty for the refusals that only beep.
+std::string RefusalText(Refusal refusal, int distance = 0);
+
+// Each move, a tab, the distance left after it, one move a line: as the
+// command line's `solve` prints it.
+std::string OptimalLineText(const OptimalLineResult& line);
+
+// The database led nowhere: where the line stops and after how many moves.
+std::string BrokenLineText(const OptimalLineResult& line, const TPosition& from);
+
+// Text that is not a position; quotes its beginning.
+std::string NotAPositionText(std::string_view text);
+
+std::string NewPuzzleQuestion(int largest);
+
+}  // namespace zv
