@@ -1,0 +1,712 @@
+// Exploring with the window: playing moves from the table, undo and redo,
+// the optimal line, hints, the rows' colours, positions on the clipboard and
+// new puzzles, driven by real key and mouse events on the real widget.
+
+#include <QApplication>
+#include <QImage>
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/moves.h"
+#include "board/position_index.h"
+#include "board/position_text.h"
+#include "database/analysis.h"
+#include "database/build.h"
+#include "tests/distance_fixture.h"
+#include "tests/temp_dir.h"
+#include "window/main_form.h"
+#include "window/platform.h"
+
+namespace zv {
+namespace {
+
+using ui::TColor;
+
+// True distances up to four moves from the goal, 31 for every other placement.
+constexpr int FixtureDepth = 4;
+constexpr uint8_t FixtureBackground = 31;
+
+const NearGoalDistances& Fixture() {
+  static const NearGoalDistances fixture = MakeNearGoalDistances(FixtureDepth, FixtureBackground);
+  return fixture;
+}
+
+int FixtureDistance(const TPosition& p) { return Fixture().bytes[static_cast<std::size_t>(RankPosition(p))]; }
+
+// The placement of lowest index at that distance in the fixture.
+TPosition PlacementAt(int distance) {
+  const std::vector<uint8_t>& bytes = Fixture().bytes;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == distance) {
+      TPosition p;
+      UnrankPosition(static_cast<int32_t>(i), p);
+      return p;
+    }
+  qFatal("no placement at distance %d", distance);
+}
+
+TColor PixelAt(const QImage& image, int x, int y) {
+  const QColor c = image.pixelColor(x, y);
+  return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
+}
+
+QImage Grab(ui::TForm& form) { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+QPoint SquareCentre(int cell) {
+  const int column = (cell - 1) % 7;
+  const int rowFromTop = 5 - (cell - 1) / 7;
+  return {BoardLeft + column * SquareSize + SquareSize / 2, BoardTop + rowFromTop * SquareSize + SquareSize / 2};
+}
+
+// On the left edge of the square, where the hint's ring runs and nothing else
+// is drawn.
+QPoint RingPoint(int cell) {
+  const QPoint centre = SquareCentre(cell);
+  return {centre.x() - SquareSize / 2 + 2, centre.y()};
+}
+
+std::vector<std::string> GridColumn(const ui::TStringGrid& grid, int column) {
+  std::vector<std::string> texts;
+  for (int row = 0; row < grid.RowCount(); ++row) texts.push_back(grid.Cells(column, row));
+  return texts;
+}
+
+// The position a move in the notation "h5g5" leads to: the piece leaves the
+// first square and lands on the second, however many hops it makes.
+TPosition Apply(const TPosition& p, const std::string& notation) {
+  TPosition after = p;
+  after[CellOfSquareName(notation.substr(0, 2))] = EmptySquare;
+  after[CellOfSquareName(notation.substr(2, 2))] = Piece;
+  return after;
+}
+
+// The pieces that start a move down to distance - 1, found from the fixture.
+std::set<int> PiecesWithAnOptimalMove(const TPosition& p) {
+  std::set<int> cells;
+  TMoveList moves;
+  GenerateSuccessors(p, moves);
+  for (const TPosition& after : moves) {
+    if (FixtureDistance(after) != FixtureDistance(p) - 1) continue;
+    for (int c = FirstSquare; c <= LastSquare; ++c)
+      if (IsPlayableCell(c) && p[c] == Piece && after[c] == EmptySquare) cells.insert(c);
+  }
+  return cells;
+}
+
+}  // namespace
+
+class ExplorerTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::optional<TempDir> dir_;
+  std::filesystem::path previousDir_;
+  std::vector<std::string> questions_;
+  std::vector<std::string> messages_;
+  std::vector<std::pair<std::string, std::string>> texts_;  // title, text
+  std::optional<int> puzzleAnswer_;
+  std::vector<std::pair<int, int>> puzzleRanges_;
+  int beeps_ = 0;
+
+  void Start(TForm1& form) {
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(!form.FirstActivation());
+  }
+
+  // With the fixture as the database file, loaded as at any start.
+  void StartWithDatabase(TForm1& form) {
+    WriteDatabaseFile(DatabasePath(dir_->path()), Fixture().bytes);
+    Start(form);
+    QVERIFY(form.Model().DatabaseLoaded());
+    QVERIFY(questions_.empty());
+    QVERIFY(messages_.empty());
+  }
+
+  // Answers No to the build: no database.
+  void StartWithoutDatabase(TForm1& form) {
+    Start(form);
+    QCOMPARE(questions_.size(), std::size_t{1});
+    QVERIFY(form.Model().Huf() != nullptr);
+    QVERIFY(!form.Model().DatabaseLoaded());
+  }
+
+  // Through the window system, to whichever control has the focus.
+  void Key(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(form.windowHandle(), key, modifiers);
+  }
+
+  // A letter of the Russian layout: its key code is the capital letter.
+  void RussianKey(TForm1& form, char16_t letter, Qt::KeyboardModifiers modifiers) {
+    QTest::sendKeyEvent(QTest::Click, form.windowHandle(), static_cast<Qt::Key>(letter),
+                        QString(QChar(letter)).toLower(), modifiers);
+  }
+
+  void Click(TForm1& form, QPoint at) { QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, at); }
+
+  QPoint GridCell(TForm1& form, int row, int column = 0) {
+    const ui::TStringGrid& grid = *form.StringGrid1;
+    const QRect cell = grid.visualRect(grid.model()->index(row, column));
+    return grid.viewport()->mapTo(&form, cell.center());
+  }
+
+  void Paste(TForm1& form, const std::string& text) {
+    ui::SetClipboardText(text);
+    Key(form, Qt::Key_V, Qt::ControlModifier);
+  }
+
+  // The position on the board with the caption, table and numbers an edit
+  // would show for it.
+  void CheckShows(TForm1& form, const TPosition& p) {
+    QCOMPARE(form.Model().Position(), p);
+    const Analysis expected = AnalyzePosition(p, form.Model().Huf());
+    QCOMPARE(form.Caption(), expected.caption);
+    if (!expected.isPlacement) return;
+    std::vector<std::string> notations, totals;
+    for (const MoveRow& row : expected.rows) {
+      notations.push_back(row.notation);
+      totals.push_back(std::to_string(row.total));
+    }
+    QCOMPARE(GridColumn(*form.StringGrid1, 0), notations);
+    QCOMPARE(GridColumn(*form.StringGrid1, 1), totals);
+    QCOMPARE(form.Model().PieceNumbers().size(), expected.pieceBests.size());
+  }
+
+ private slots:
+  void init() {
+    dir_.emplace();
+    previousDir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_->path());
+    questions_.clear();
+    messages_.clear();
+    texts_.clear();
+    puzzleAnswer_.reset();
+    puzzleRanges_.clear();
+    beeps_ = 0;
+    ui::SetDialogHooks({
+        .confirm =
+            [this](std::string_view q) {
+              questions_.emplace_back(q);
+              return false;
+            },
+        .message = [this](std::string_view text) { messages_.emplace_back(text); },
+        .beep = [this] { ++beeps_; },
+        .text = [this](std::string_view title, std::string_view text) { texts_.emplace_back(title, text); },
+        .askInteger =
+            [this](std::string_view, int min, int max) {
+              puzzleRanges_.emplace_back(min, max);
+              return puzzleAnswer_;
+            },
+    });
+  }
+
+  void cleanup() {
+    ui::SetDialogHooks({});
+    std::filesystem::current_path(previousDir_);
+    dir_.reset();
+  }
+
+  // Space plays the top row, all the way to the goal, with the grid focused.
+  void spacePlaysTheTopRow() {
+    TForm1 form;
+    StartWithDatabase(form);
+    QVERIFY(form.StringGrid1->hasFocus());
+    const TPosition start = PlacementAt(4);
+    for (int c = FirstSquare; c <= LastSquare; ++c)
+      if (IsPlayableCell(c) && start[c] == Piece) Click(form, SquareCentre(c));
+    CheckShows(form, start);
+    QCOMPARE(form.Caption(), std::string("4"));
+
+    TPosition p = start;
+    for (int distance = 3; distance >= 0; --distance) {
+      const std::string top = form.StringGrid1->Cells(0, 0);
+      Key(form, Qt::Key_Space);
+      p = Apply(p, top);
+      CheckShows(form, p);
+      QCOMPARE(form.Caption(), std::to_string(distance));
+      QCOMPARE(FixtureDistance(p), distance);
+    }
+    QCOMPARE(p, GoalPosition());
+    QVERIFY(messages_.empty());
+
+    // At the goal there is nothing to play.
+    Key(form, Qt::Key_Space);
+    QCOMPARE(messages_, std::vector<std::string>{"Фишки уже стоят на цели."});
+    QCOMPARE(form.Model().Position(), GoalPosition());
+
+    // The numbers on the pieces are those of the new position, on screen.
+    Key(form, Qt::Key_Z, Qt::ControlModifier);
+    const QImage image = Grab(form);
+    for (const PieceBest& piece : form.Model().PieceNumbers()) {
+      const int f = piece.cell % 7 - 1, t = 5 - piece.cell / 7;
+      int white = 0;
+      for (int y = t * 40 + 23; y < t * 40 + 36; ++y)
+        for (int x = f * 40 + 23; x < f * 40 + 37; ++x) {
+          const TColor c = PixelAt(image, x, y);
+          white += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
+        }
+      QVERIFY2(white > 0, CellNames[static_cast<std::size_t>(piece.cell)].data());
+    }
+  }
+
+  // A double click on a row, or Enter on the selected row, plays its move;
+  // the move needs no database.
+  void doubleClickAndEnterPlayARow() {
+    TForm1 form;
+    StartWithDatabase(form);
+    Paste(form, "44989");
+    CheckShows(form, GoalPosition());
+
+    const std::string third = form.StringGrid1->Cells(0, 3);
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, GridCell(form, 3));
+    const TPosition afterDoubleClick = Apply(GoalPosition(), third);
+    CheckShows(form, afterDoubleClick);
+    QCOMPARE(form.Caption(), std::string("1"));
+
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+      const TPosition before = form.Model().Position();
+      Click(form, GridCell(form, 2, 1));
+      QCOMPARE(form.StringGrid1->Row(), 2);
+      const std::string move = form.StringGrid1->Cells(0, 2);
+      Key(form, enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      CheckShows(form, Apply(before, move));
+    }
+    QVERIFY(messages_.empty());
+
+    // Nine pieces: the table shown belongs to the position before; no move.
+    const TPosition nine = [&] {
+      TPosition p = form.Model().Position();
+      for (int c = FirstSquare; c <= LastSquare; ++c)
+        if (IsPlayableCell(c) && p[c] == Piece) {
+          p[c] = EmptySquare;
+          Click(form, SquareCentre(c));
+          break;
+        }
+      return p;
+    }();
+    Click(form, GridCell(form, 0));
+    Key(form, Qt::Key_Return);
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, GridCell(form, 1));
+    QCOMPARE(form.Model().Position(), nine);
+    QCOMPARE(messages_, std::vector<std::string>(2, "Число фишек не равно 10"));
+
+    // Without a database the table still lists the moves and they can be played.
+    TForm1 bare;
+    std::filesystem::remove(DatabasePath(dir_->path()));
+    questions_.clear();
+    StartWithoutDatabase(bare);
+    Paste(bare, "44989");
+    const std::string first = bare.StringGrid1->Cells(0, 0);
+    Click(bare, GridCell(bare, 0));
+    Key(bare, Qt::Key_Return);
+    CheckShows(bare, Apply(GoalPosition(), first));
+  }
+
+  // Every change can be undone and redone, to the start and back, and a new
+  // change after an undo drops what was undone.
+  void undoAndRedo() {
+    TForm1 form;
+    StartWithDatabase(form);
+    std::vector<TPosition> seen = {form.Model().Position()};
+    const auto record = [&] {
+      QVERIFY(!(form.Model().Position() == seen.back()));
+      seen.push_back(form.Model().Position());
+    };
+    for (int cell : {1, 2, 41}) {
+      Click(form, SquareCentre(cell));
+      record();
+    }
+    Paste(form, "e8 f8 g8 h8 f7 g7 h7 g6 h6 h5");
+    record();
+    Click(form, GridCell(form, 4));
+    Key(form, Qt::Key_Return);  // a move away from the goal
+    record();
+    Key(form, Qt::Key_Space);  // and back
+    record();
+    QCOMPARE(seen.back(), GoalPosition());
+    Click(form, SquareCentre(20));  // h5 off: nine pieces
+    record();
+    ui::SetClipboardText("c3");
+    Key(form, Qt::Key_V, Qt::ControlModifier);
+    record();
+    puzzleAnswer_ = 2;
+    Key(form, Qt::Key_N, Qt::ControlModifier);
+    record();
+    QCOMPARE(form.Caption(), std::string("2"));
+    QVERIFY(messages_.empty());
+    QCOMPARE(form.Model().History().size(), seen.size());
+
+    for (std::size_t i = seen.size() - 1; i > 0; --i) {
+      Key(form, Qt::Key_Z, Qt::ControlModifier);
+      CheckShows(form, seen[i - 1]);
+    }
+    QCOMPARE(beeps_, 0);
+    Key(form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(beeps_, 1);
+    QCOMPARE(form.Model().Position(), seen.front());
+
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+      if (i % 2 == 0) {
+        Key(form, Qt::Key_Y, Qt::ControlModifier);
+      } else {
+        Key(form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+      }
+      CheckShows(form, seen[i]);
+    }
+    Key(form, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(beeps_, 2);
+    QCOMPARE(form.Model().Position(), seen.back());
+
+    // Back three steps, then a new change: the three are gone.
+    for (int i = 0; i < 3; ++i) Key(form, Qt::Key_Z, Qt::ControlModifier);
+    CheckShows(form, seen[seen.size() - 4]);
+    Click(form, SquareCentre(6));
+    TPosition branched = seen[seen.size() - 4];
+    branched[6] = branched[6] == Piece ? EmptySquare : Piece;
+    CheckShows(form, branched);
+    QCOMPARE(form.Model().History().size(), seen.size() - 2);
+    Key(form, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(beeps_, 3);
+    Key(form, Qt::Key_Z, Qt::ControlModifier);
+    CheckShows(form, seen[seen.size() - 4]);
+
+    // On a Russian layout the same keys: Ctrl+Я undoes, Ctrl+Н redoes.
+    RussianKey(form, u'Я', Qt::ControlModifier);
+    CheckShows(form, seen[seen.size() - 5]);
+    RussianKey(form, u'Н', Qt::ControlModifier);
+    CheckShows(form, seen[seen.size() - 4]);
+  }
+
+  void layoutIndependentKeys() {
+    const std::pair<char16_t, int> cases[] = {
+        {u'Я', Qt::Key_Z}, {u'Н', Qt::Key_Y}, {u'С', Qt::Key_C}, {u'М', Qt::Key_V},
+        {u'Т', Qt::Key_N}, {u'Д', Qt::Key_L}, {u'Р', Qt::Key_H}, {u'Ф', Qt::Key_A},
+    };
+    for (const auto& [russian, latin] : cases) QCOMPARE(ui::LayoutIndependentKey(russian), latin);
+    for (int key : {int{Qt::Key_L}, int{Qt::Key_Space}, int{Qt::Key_Return}, 0x451 /* ё */})
+      QCOMPARE(ui::LayoutIndependentKey(key), key);
+  }
+
+  // Ctrl+V takes the forms the command line takes, and any set of squares;
+  // anything else changes nothing and says why. Ctrl+C copies the squares,
+  // not the grid's cell, although the grid has the focus.
+  void pasteAndCopy() {
+    TForm1 form;
+    StartWithoutDatabase(form);
+    struct Case {
+      std::string text;
+      std::vector<int> cells;
+    };
+    const Case valid[] = {
+        {"44989", {20, 26, 27, 32, 33, 34, 38, 39, 40, 41}},
+        {"E8,f8 g8 H8\tf7 g7 h7 g6 h6 h5\n", {20, 26, 27, 32, 33, 34, 38, 39, 40, 41}},
+        {"c3 d3 e3", {1, 2, 3}},
+        {"0", {31, 32, 33, 34, 36, 37, 38, 39, 40, 41}},
+        {"  h8 ", {41}},
+    };
+    for (const Case& c : valid) {
+      TPosition expected = EmptyBoard;
+      for (int cell : c.cells) expected[cell] = Piece;
+      Paste(form, c.text);
+      CheckShows(form, expected);
+      Key(form, Qt::Key_C, Qt::ControlModifier);
+      QCOMPARE(ui::ClipboardText(), SquaresText(expected));
+    }
+    QVERIFY(messages_.empty());
+    const std::size_t steps = form.Model().History().size();
+
+    const std::string invalid[] = {
+        "c3 c3",
+        "b2 c3",
+        "254186856",
+        "-1",
+        "hello",
+        "c3 d3 x",
+        "",
+        " \n ",
+        std::string(3000, 'c') + "3",
+        std::string(5000, ' ') + "c3",
+    };
+    const TPosition before = form.Model().Position();
+    const std::string caption = form.Caption();
+    for (const std::string& text : invalid) {
+      messages_.clear();
+      Paste(form, text);
+      QCOMPARE(messages_.size(), std::size_t{1});
+      const QString message = QString::fromStdString(messages_[0]);
+      QVERIFY2(message.startsWith(QString::fromUtf8("В буфере обмена не позиция")) ||
+                   message.startsWith(QString::fromUtf8("В буфере обмена нет текста")),
+               qPrintable(message));
+      QVERIFY2(message.contains(QString::fromUtf8("от c3 до h8")), qPrintable(message));
+      QCOMPARE(form.Model().Position(), before);
+      QCOMPARE(form.Caption(), caption);
+      QCOMPARE(form.Model().History().size(), steps);
+    }
+    // Long text is quoted by its beginning only.
+    QVERIFY(messages_.back().size() < 1000);
+    QVERIFY(QString::fromStdString(messages_.back()).contains(QString::fromUtf8("…")));
+
+    // The grid's current cell is not what Ctrl+C copies.
+    Paste(form, "44989");
+    Click(form, GridCell(form, 1));
+    QCOMPARE(form.StringGrid1->Row(), 1);
+    ui::SetClipboardText("");
+    Key(form, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(ui::ClipboardText(), std::string("h5 g6 h6 f7 g7 h7 e8 f8 g8 h8"));
+  }
+
+  // L shows the optimal line: as many moves as the distance, each with the
+  // distance left, ending on the goal.
+  void optimalLine() {
+    TForm1 form;
+    StartWithDatabase(form);
+    for (int distance = 1; distance <= FixtureDepth; ++distance) {
+      const TPosition start = PlacementAt(distance);
+      Paste(form, SquaresText(start));
+      texts_.clear();
+      Key(form, Qt::Key_L);
+      QCOMPARE(texts_.size(), std::size_t{1});
+      QCOMPARE(texts_[0].first, std::string("Оптимальная линия"));
+      std::istringstream lines(texts_[0].second);
+      std::string line;
+      TPosition p = start;
+      int moves = 0;
+      while (std::getline(lines, line)) {
+        const std::size_t tab = line.find('\t');
+        QVERIFY2(tab == 4, line.c_str());
+        p = Apply(p, line.substr(0, tab));
+        ++moves;
+        QCOMPARE(std::stoi(line.substr(tab + 1)), distance - moves);
+        QCOMPARE(FixtureDistance(p), distance - moves);
+      }
+      QCOMPARE(moves, distance);
+      QCOMPARE(p, GoalPosition());
+      QCOMPARE(form.Model().Position(), start);  // showing the line plays nothing
+    }
+    QVERIFY(messages_.empty());
+
+    // The goal, nine pieces, and a placement the database has no way down from.
+    texts_.clear();
+    Paste(form, "44989");
+    Key(form, Qt::Key_L);
+    Paste(form, "e8 f8 g8 h8 f7 g7 h7 g6 h6");
+    Key(form, Qt::Key_L);
+    Paste(form, SquaresText(PlacementAt(FixtureBackground)));
+    Key(form, Qt::Key_L);
+    QVERIFY(texts_.empty());
+    QCOMPARE(messages_.size(), std::size_t{3});
+    QCOMPARE(messages_[0], std::string("Фишки уже стоят на цели."));
+    QCOMPARE(messages_[1], std::string("Число фишек не равно 10"));
+    QVERIFY2(QString::fromStdString(messages_[2]).contains(QString::fromUtf8("обрывается в позиции")),
+             messages_[2].c_str());
+  }
+
+  // Ctrl+N asks for a distance from 1 to the largest and sets up a placement at it.
+  void newPuzzle() {
+    TForm1 form;
+    StartWithDatabase(form);
+    for (int distance : {1, 3, 4, 3}) {
+      puzzleAnswer_ = distance;
+      Key(form, Qt::Key_N, Qt::ControlModifier);
+      QCOMPARE(FixtureDistance(form.Model().Position()), distance);
+      CheckShows(form, form.Model().Position());
+      QCOMPARE(form.Caption(), std::to_string(distance));
+    }
+    const std::vector<std::pair<int, int>> ranges(4, {1, int{FixtureBackground}});
+    QCOMPARE(puzzleRanges_, ranges);
+    QVERIFY(messages_.empty());
+
+    // Cancelled: nothing changes.
+    const TPosition before = form.Model().Position();
+    const std::size_t steps = form.Model().History().size();
+    puzzleAnswer_.reset();
+    Key(form, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(form.Model().Position(), before);
+    QCOMPARE(form.Model().History().size(), steps);
+
+    // A distance no placement has in this database.
+    puzzleAnswer_ = 20;
+    Key(form, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(messages_, std::vector<std::string>{"В базе данных нет позиций на расстоянии 20."});
+    QCOMPARE(form.Model().Position(), before);
+  }
+
+  // H rings the pieces that start an optimal move, until the board changes.
+  void hintMarksThePieces() {
+    TForm1 form;
+    StartWithDatabase(form);
+    const TPosition p = PlacementAt(4);
+    const std::set<int> expected = PiecesWithAnOptimalMove(p);
+    QVERIFY(!expected.empty());
+    Paste(form, SquaresText(p));
+    const QImage plain = Grab(form);
+    Key(form, Qt::Key_H);
+    const QImage hinted = Grab(form);
+    QCOMPARE(std::set<int>(form.Model().HintCells().begin(), form.Model().HintCells().end()), expected);
+    for (int c = FirstSquare; c <= LastSquare; ++c) {
+      if (!IsPlayableCell(c)) continue;
+      const QPoint at = RingPoint(c);
+      QVERIFY2(!(PixelAt(plain, at.x(), at.y()) == HintColor), CellNames[static_cast<std::size_t>(c)].data());
+      QVERIFY2((PixelAt(hinted, at.x(), at.y()) == HintColor) == (expected.count(c) == 1),
+               CellNames[static_cast<std::size_t>(c)].data());
+    }
+    // The numbers and the board are as before, apart from the rings.
+    for (const int c : expected) {
+      const QPoint centre = SquareCentre(c);
+      QCOMPARE(PixelAt(hinted, centre.x() - 10, centre.y() - 10), PixelAt(plain, centre.x() - 10, centre.y() - 10));
+    }
+    // A repaint keeps the rings; a change of the board takes them away.
+    form.Repaint();
+    QVERIFY(PixelAt(Grab(form), RingPoint(*expected.begin()).x(), RingPoint(*expected.begin()).y()) == HintColor);
+    Key(form, Qt::Key_Space);
+    QVERIFY(form.Model().HintCells().empty());
+    const QImage moved = Grab(form);
+    for (int c = FirstSquare; c <= LastSquare; ++c)
+      if (IsPlayableCell(c)) QVERIFY(!(PixelAt(moved, RingPoint(c).x(), RingPoint(c).y()) == HintColor));
+
+    QVERIFY(messages_.empty());
+    Paste(form, "44989");
+    Key(form, Qt::Key_H);
+    QCOMPARE(messages_, std::vector<std::string>{"Фишки уже стоят на цели."});
+    QVERIFY(form.Model().HintCells().empty());
+  }
+
+  // Optimal rows green, rows that lose one move yellow, two red; the texts
+  // and their order as without colours.
+  void rowColours() {
+    TForm1 form;
+    StartWithDatabase(form);
+    const TPosition p = PlacementAt(3);
+    Paste(form, SquaresText(p));
+    CheckShows(form, p);
+    std::set<std::string> kinds;
+    for (int row = 0; row < form.StringGrid1->RowCount(); ++row) {
+      const int total = std::stoi(form.StringGrid1->Cells(1, row));
+      const std::optional<TColor> colour = form.StringGrid1->RowColor(row);
+      QVERIFY(colour.has_value());
+      if (total == 3) {
+        QCOMPARE(*colour, OptimalRowColor);
+        kinds.insert("optimal");
+      } else if (total == 4) {
+        QCOMPARE(*colour, LosesOneRowColor);
+        kinds.insert("loses one");
+      } else {
+        QVERIFY(total >= 5);
+        QCOMPARE(*colour, LosesMoreRowColor);
+        kinds.insert("loses more");
+      }
+    }
+    QCOMPARE(kinds.size(), std::size_t{3});
+    QCOMPARE(form.StringGrid1->RowColor(0), std::optional<TColor>(OptimalRowColor));
+
+    // Every move from the goal moves away from it.
+    Paste(form, "44989");
+    for (int row = 0; row < form.StringGrid1->RowCount(); ++row)
+      QCOMPARE(form.StringGrid1->RowColor(row), std::optional<TColor>(LosesMoreRowColor));
+  }
+
+  // With no database the features that need distances say so; the table is
+  // not coloured as if its zeros were distances.
+  void refusalsWithoutDatabase() {
+    TForm1 form;
+    StartWithoutDatabase(form);
+    const TPosition p = PlacementAt(3);
+    Paste(form, SquaresText(p));
+    CheckShows(form, p);
+    for (int row = 0; row < form.StringGrid1->RowCount(); ++row) QVERIFY(!form.StringGrid1->RowColor(row));
+    const std::size_t steps = form.Model().History().size();
+    puzzleAnswer_ = 1;
+    Key(form, Qt::Key_Space);
+    Key(form, Qt::Key_L);
+    Key(form, Qt::Key_H);
+    Key(form, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(messages_, std::vector<std::string>(4, "База данных не загружена: расстояния неизвестны."));
+    QVERIFY(texts_.empty());
+    QVERIFY(puzzleRanges_.empty());
+    QVERIFY(form.Model().HintCells().empty());
+    QCOMPARE(form.Model().Position(), p);
+    QCOMPARE(form.Model().History().size(), steps);
+  }
+
+  // A short file counts as loaded (start-up has said what it lacks); the line
+  // then stops where the missing distances read 0.
+  void shortFileCountsAsLoaded() {
+    WriteDatabaseFile(DatabasePath(dir_->path()), std::vector<uint8_t>(64, 5));
+    TForm1 form;
+    Start(form);
+    QCOMPARE(messages_.size(), std::size_t{1});
+    QVERIFY(form.Model().DatabaseLoaded());
+    messages_.clear();
+    Paste(form, "c3 d3 e3 f3 g3 h3 c4 d4 e4 f4");
+    Key(form, Qt::Key_L);
+    QCOMPARE(messages_.size(), std::size_t{1});
+    QVERIFY2(QString::fromStdString(messages_[0]).contains(QString::fromUtf8("неполная или повреждена")),
+             messages_[0].c_str());
+  }
+
+  // While the build runs, the keys do nothing, not even in the grid.
+  void keysWaitForTheBuild() {
+    std::atomic<bool> release{false};
+    TForm1 form([&](const std::filesystem::path&, const BuildOptions& options) {
+      options.onProgress({1, 5120, 0.0, FormatBuildProgress(1, 5120, 0.0)});
+      while (!release.load() && !(options.cancel != nullptr && options.cancel->load()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      BuildResult result;
+      result.error = "остановлено";
+      return result;
+    });
+    ui::SetDialogHooks({
+        .confirm = [](std::string_view) { return true; },
+        .message = [this](std::string_view text) { messages_.emplace_back(text); },
+        .beep = [this] { ++beeps_; },
+        .text = [this](std::string_view title, std::string_view text) { texts_.emplace_back(title, text); },
+        .askInteger = [this](std::string_view, int min, int max) -> std::optional<int> {
+          puzzleRanges_.emplace_back(min, max);
+          return 1;
+        },
+    });
+    Start(form);
+    QTRY_VERIFY(QString::fromStdString(form.Caption()).startsWith(QString::fromUtf8("Создание базы")));
+    QVERIFY(form.BuildRunning());
+    ui::SetClipboardText("c3");
+    const std::string caption = form.Caption();
+    for (const auto& [key, modifiers] : std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+             {Qt::Key_V, Qt::ControlModifier},
+             {Qt::Key_Z, Qt::ControlModifier},
+             {Qt::Key_Space, Qt::NoModifier},
+             {Qt::Key_Return, Qt::NoModifier},
+             {Qt::Key_L, Qt::NoModifier},
+             {Qt::Key_H, Qt::NoModifier},
+             {Qt::Key_N, Qt::ControlModifier},
+         })
+      Key(form, key, modifiers);
+    QCOMPARE(form.Model().Position(), EmptyBoard);
+    QCOMPARE(form.Caption(), caption);
+    QVERIFY(messages_.empty());
+    QVERIFY(texts_.empty());
+    QVERIFY(puzzleRanges_.empty());
+    QCOMPARE(beeps_, 0);
+    release = true;
+    QTRY_VERIFY(!form.BuildRunning());
+  }
+};
+
+}  // namespace zv
+
+int main(int argc, char** argv) {
+  zv::ui::PrepareBeforeApplication();
+  QApplication app(argc, argv);
+  zv::ui::ConfigureApplication(app);
+  zv::ExplorerTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "explorer_test.moc"
