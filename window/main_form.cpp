@@ -236,8 +236,8 @@ bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
 void TForm1::Run(Command command) {
   switch (command) {
     case Command::PlaySelectedRow:
-      if (StringGrid1->Row() >= 0) PlayRow(StringGrid1->Row());
-      return;
+      if (StringGrid1->Row() < 0) return ui::Beep();
+      return PlayRow(StringGrid1->Row());
     case Command::PlayBestMove:
       return PlayBestMove();
     case Command::Undo:
