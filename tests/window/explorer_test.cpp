@@ -652,15 +652,25 @@ class ExplorerTest : public QObject {
              messages_[0].c_str());
   }
 
-  // While the build runs, the keys do nothing, not even in the grid.
+  // While the build runs, the keys do nothing, not even in the grid. Once it
+  // has finished, its last placement is on the board without an analysis;
+  // the keys that play start from it.
   void keysWaitForTheBuild() {
     std::atomic<bool> release{false};
-    TForm1 form([&](const std::filesystem::path&, const BuildOptions& options) {
+    const TPosition last = PlacementAt(2);
+    TForm1 form([&](const std::filesystem::path& baseDir, const BuildOptions& options) {
       options.onProgress({1, 5120, 0.0, FormatBuildProgress(1, 5120, 0.0)});
-      while (!release.load() && !(options.cancel != nullptr && options.cancel->load()))
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
       BuildResult result;
-      result.error = "остановлено";
+      while (!release.load()) {
+        if (options.cancel != nullptr && options.cancel->load()) {
+          result.cancelled = true;
+          return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      WriteDatabaseFile(DatabasePath(baseDir), Fixture().bytes);
+      result.completed = true;
+      result.lastPosition = last;
       return result;
     });
     ui::SetDialogHooks({
@@ -696,6 +706,23 @@ class ExplorerTest : public QObject {
     QCOMPARE(beeps_, 0);
     release = true;
     QTRY_VERIFY(!form.BuildRunning());
+    QTRY_VERIFY(form.Model().DatabaseLoaded());
+    QCOMPARE(form.Model().Position(), last);
+    QVERIFY(messages_.empty());
+
+    // The table still shows the empty start-up rows: Enter has no move to
+    // play and the table catches up.
+    Click(form, GridCell(form, 0));
+    Key(form, Qt::Key_Return);
+    QCOMPARE(beeps_, 1);
+    CheckShows(form, last);
+    Key(form, Qt::Key_Space);
+    QCOMPARE(form.Caption(), std::string("1"));
+    QCOMPARE(FixtureDistance(form.Model().Position()), 1);
+    // The history starts at the build's placement.
+    Key(form, Qt::Key_Z, Qt::ControlModifier);
+    CheckShows(form, last);
+    QVERIFY(!form.Model().CanUndo());
   }
 };
 
