@@ -8,15 +8,10 @@
 #include "board/moves.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
+#include "squares.h"
 
 namespace zv {
 namespace {
-
-TPosition Squares(std::string_view text) {
-  const ParsedPosition parsed = ParsePosition(text, PieceCountRule::Any);
-  EXPECT_TRUE(parsed.ok) << parsed.error;
-  return parsed.position;
-}
 
 std::vector<std::string> NotationsOf(const Analysis& a) {
   std::vector<std::string> texts;

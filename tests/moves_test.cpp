@@ -9,15 +9,10 @@
 
 #include "board/position_index.h"
 #include "board/position_text.h"
+#include "squares.h"
 
 namespace zv {
 namespace {
-
-TPosition Squares(std::string_view text) {
-  const ParsedPosition parsed = ParsePosition(text, PieceCountRule::Any);
-  EXPECT_TRUE(parsed.ok) << parsed.error;
-  return parsed.position;
-}
 
 std::vector<std::string> Notations(const TPosition& p, const TMoveList& moves) {
   std::vector<std::string> texts;

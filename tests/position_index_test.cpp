@@ -7,15 +7,10 @@
 #include <vector>
 
 #include "board/position_text.h"
+#include "squares.h"
 
 namespace zv {
 namespace {
-
-TPosition Squares(std::string_view text) {
-  const ParsedPosition parsed = ParsePosition(text, PieceCountRule::Any);
-  EXPECT_TRUE(parsed.ok) << parsed.error;
-  return parsed.position;
-}
 
 struct WorkedValue {
   const char* squares;
