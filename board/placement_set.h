@@ -59,6 +59,14 @@ constexpr int32_t RowRank(int row, unsigned pattern, int before) {
   return RowRankTable[static_cast<std::size_t>(row)][pattern][static_cast<std::size_t>(before)];
 }
 
+inline constexpr auto RowPieceCount = [] {
+  std::array<int8_t, RowPatterns> table{};
+  for (int pattern = 0; pattern < RowPatterns; ++pattern)
+    for (int f = 0; f < BoardFiles; ++f)
+      table[static_cast<std::size_t>(pattern)] += static_cast<int8_t>(pattern >> f & 1);
+  return table;
+}();
+
 constexpr unsigned RowPattern(PlacementSet s, int row) { return static_cast<unsigned>(s >> (BoardFiles * row)) & 63u; }
 
 // Index of a set of exactly ten squares; equal to RankPosition of its record.
@@ -68,7 +76,7 @@ constexpr int32_t RankPlacement(PlacementSet s) {
   for (int r = 0; r < BoardRanks; ++r) {
     const unsigned pattern = RowPattern(s, r);
     index += RowRank(r, pattern, before);
-    before += std::popcount(pattern);
+    before += RowPieceCount[pattern];
   }
   return index;
 }
@@ -163,5 +171,23 @@ struct SuccessorSets {
 };
 
 SuccessorSets DistinctSuccessors(PlacementSet s);
+
+// The placement whose index is one more than that of s, or 0 after the last
+// index. Walks the index range without ranking or unranking.
+constexpr PlacementSet NextPlacementInIndexOrder(PlacementSet s) {
+  const int last = 63 - std::countl_zero(s);
+  // The last term is the gap before the tenth piece, growing with its square.
+  if (last < SquareCount - 1) return s ^ SquareBit(last) ^ SquareBit(last + 1);
+  // Otherwise the highest of the first nine pieces that can move one square
+  // down does so, and the pieces above it restart at their lowest index.
+  const PlacementSet first9 = s ^ SquareBit(last);
+  const PlacementSet canMoveDown = first9 & ~(first9 << 1) & ~PlacementSet{1};
+  if (canMoveDown == 0) return 0;
+  const int mover = 63 - std::countl_zero(canMoveDown);
+  const PlacementSet below = first9 & (SquareBit(mover) - 1);
+  const int above = std::popcount(first9) - std::popcount(below) - 1;
+  if (above == 0) return below | SquareBit(mover - 1) | SquareBit(mover);
+  return below | SquareBit(mover - 1) | (AllSquaresSet & ~(SquareBit(SquareCount - 1 - above) - 1));
+}
 
 }  // namespace zv
