@@ -1,28 +1,45 @@
-// The build: breadth-first search from the goal, one level per pass.
+// The build: breadth-first search from the goal, one level per pass, on all
+// cores. The bytes are the same as those of the plain search (scan the whole
+// array for the previous level, unrank, generate successor records, rank
+// them), which costs about 3 us per expanded placement; see
+// bench/build_bench.cpp, which runs both.
 //
-// DESIGN_HEADER
+// A placement is a 36-bit set (board/placement_set.h). Its index is a sum of
+// one table entry per row of the board, so the index of a neighbour is the
+// placement's own index with the terms of the rows the move touches replaced:
+// one or two lookups for a step, one or three for a single hop. Only pieces
+// whose hop can go on get a search of their chains (a flood fill over the hop
+// graph, each landing square once). Neighbour indices are produced without
+// branches on the board's content where that is cheap (steps).
 //
-// A placement is a 36-bit set (board/placement_set.h). The passes come in two
-// kinds, chosen per level from the sizes of the frontier and of the unreached
-// part:
-//  - push, for the small levels at both ends: the frontier is a list of sets
-//    (filled by the previous pass), each is expanded and every unreached
-//    successor is claimed with a compare-and-swap, so each is counted once and
-//    listed for the next pass;
-//  - pull, for the big middle levels: every unreached placement looks for one
-//    neighbour in the frontier and stops at the first. Every move can be
-//    undone, so a neighbour is also a predecessor. Only the thread that owns a
-//    placement's part of the index writes it during a pull pass.
-// The index is walked in order without unranking: the placements that share
-// their first seven pieces form one run (at most 3,654 entries) whose last
-// three pieces come from a table that depends only on where the seventh piece
-// stands. Within a run the neighbours reached by moving the last pieces lie
-// close by, so a pull looks at the top rows first. Ranks of step neighbours
-// come from the rows the step touches: the rank is a sum of one table entry
-// per row of the board, so a step changes one or two of the six terms.
-// Threads claim runs of the first three pieces (contiguous index ranges) from
-// an atomic counter; the calling thread only reports progress and watches the
-// cancel flag.
+// The index range is walked in order without unranking: the placements that
+// share their first seven pieces form one run of at most 3,654 entries whose
+// last three pieces come from a table that depends only on the square of the
+// seventh piece. Threads claim runs of the first three pieces (contiguous
+// index ranges, largest first) from an atomic counter; the calling thread
+// reports progress four times a second and watches the cancel flag.
+//
+// Two kinds of pass, chosen per level:
+//  - push, while the frontier is small against the unreached part: each
+//    frontier placement computes all its neighbours' indices; the unreached
+//    ones are claimed with a compare-and-swap (so each is counted once), their
+//    cache lines requested some 64 claims ahead. The frontier comes from a
+//    list the previous pass filled, or, once it is too big for that, from a
+//    scan of the array;
+//  - pull, when the frontier is at least 40% of the unreached part: every
+//    unreached placement looks for a neighbour at the previous level, near
+//    ones in the index first (steps in the top rows), and stops at the first.
+//    Moves can be undone, so a neighbour is also a predecessor. Only the
+//    thread owning a run writes it during a pull pass.
+//
+// Measured on the shared 2-core machine while other builds ran (load 2-4):
+// the whole computation took 35-51 s wall and 47-65 CPU seconds over three
+// runs, with pushes for levels 1-13 and pulls for 14-21. The largest costs are
+// the push of level 13 (43 M frontier placements at about 300 ns of CPU each,
+// most of it computing neighbours, jump chains above all) and the pull of
+// level 14 (101 M unreached, half of which check every neighbour). Peak memory
+// is 284 MB: the 254 MB array and the frontier lists. The first 12 levels take
+// 17 s against 178 s for the plain search.
 
 #include "database/build.h"
 
@@ -304,11 +321,53 @@ inline int FarStepIndices(const RowTerms& rows, int32_t index, int32_t* out) {
   return RowStepIndices(rows, index, 0, out, n);
 }
 
-// Jump ends; the index is recomputed over the rows from the start row to the
-// landing row only.
+// Ends of the jump chains. Most pieces can make single hops only: those are
+// found for all pieces at once, direction by direction, and ranked like steps
+// (a hop along a row changes one row term, a hop between rows three). Only a
+// piece whose landing square starts another hop gets the full search of its
+// chains, with the index recomputed over the rows between start and end.
 inline int JumpIndices(PlacementSet s, const RowTerms& rows, int32_t index, int32_t* out) {
+  const PlacementSet empty = AllSquaresSet & ~s;
+  const PlacementSet right = ~FilesGHSet & (s >> 1) & (empty >> 2);  // squares with a hop to +2
+  const PlacementSet left = ~FilesCDSet & (s << 1) & (empty << 2);
+  const PlacementSet up = (s >> BoardFiles) & (empty >> (2 * BoardFiles));
+  const PlacementSet down = (s << BoardFiles) & (empty << (2 * BoardFiles));
+  // Hops from a landing square never lead back to the start: it is not empty
+  // in s, so s itself tells which landings start another hop.
+  const PlacementSet hopStarts = right | left | up | down;
+  const PlacementSet chained = s & ((right & (hopStarts >> 2)) | (left & (hopStarts << 2)) |
+                                    (up & (hopStarts >> (2 * BoardFiles))) | (down & (hopStarts << (2 * BoardFiles))));
+  const PlacementSet single = s & ~chained;
   int n = 0;
-  for (PlacementSet jumpers = PiecesThatCanHop(s); jumpers != 0; jumpers &= jumpers - 1) {
+  for (PlacementSet bits = single & right; bits != 0; bits &= bits - 1) {
+    const int from = std::countr_zero(bits);
+    const int r = from / BoardFiles;
+    out[n++] = index - rows.term[r] + RowRank(r, rows.pattern[r] ^ (5u << (from % BoardFiles)), rows.before[r]);
+  }
+  for (PlacementSet bits = single & left; bits != 0; bits &= bits - 1) {
+    const int from = std::countr_zero(bits);
+    const int r = from / BoardFiles;
+    out[n++] = index - rows.term[r] + RowRank(r, rows.pattern[r] ^ (5u << (from % BoardFiles - 2)), rows.before[r]);
+  }
+  for (PlacementSet bits = single & up; bits != 0; bits &= bits - 1) {
+    const int from = std::countr_zero(bits);
+    const int r = from / BoardFiles;
+    const unsigned b = 1u << (from % BoardFiles);
+    out[n++] = index - rows.term[r] - rows.term[r + 1] - rows.term[r + 2] +
+               RowRank(r, rows.pattern[r] ^ b, rows.before[r]) +
+               RowRank(r + 1, rows.pattern[r + 1], rows.before[r + 1] - 1) +
+               RowRank(r + 2, rows.pattern[r + 2] | b, rows.before[r + 2] - 1);
+  }
+  for (PlacementSet bits = single & down; bits != 0; bits &= bits - 1) {
+    const int from = std::countr_zero(bits);
+    const int r = from / BoardFiles;
+    const unsigned b = 1u << (from % BoardFiles);
+    out[n++] = index - rows.term[r - 2] - rows.term[r - 1] - rows.term[r] +
+               RowRank(r - 2, rows.pattern[r - 2] | b, rows.before[r - 2]) +
+               RowRank(r - 1, rows.pattern[r - 1], rows.before[r - 1] + 1) +
+               RowRank(r, rows.pattern[r] ^ b, rows.before[r] + 1);
+  }
+  for (PlacementSet jumpers = chained; jumpers != 0; jumpers &= jumpers - 1) {
     const int from = std::countr_zero(jumpers);
     const int fromRow = from / BoardFiles;
     const PlacementSet without = s ^ SquareBit(from);
