@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
+#include <string_view>
 
 #include "board/moves.h"
 #include "board/placement_set.h"
@@ -41,6 +42,30 @@ std::map<int32_t, int> LiteralLevels(int levels) {
     frontier = std::move(next);
   }
   return distance;
+}
+
+// Reads the caption "Создание базы (" level "): " percent "%   " h:mm:ss, with
+// exactly two decimals and two-digit minutes and seconds; -1 if it differs.
+int LevelOfCaption(std::string_view caption) {
+  const auto digits = [&caption](std::size_t least, std::size_t most) {
+    std::size_t n = 0;
+    while (n < caption.size() && std::isdigit(static_cast<unsigned char>(caption[n]))) ++n;
+    const std::string_view taken = caption.substr(0, n);
+    caption.remove_prefix(n);
+    return n >= least && n <= most ? std::string(taken) : std::string();
+  };
+  const auto literal = [&caption](std::string_view text) {
+    if (caption.substr(0, text.size()) != text) return false;
+    caption.remove_prefix(text.size());
+    return true;
+  };
+  if (!literal("Создание базы (")) return -1;
+  const std::string level = digits(1, 2);
+  if (level.empty() || !literal("): ") || digits(1, 3).empty() || !literal(".") || digits(2, 2).empty() ||
+      !literal("%   ") || digits(1, 3).empty() || !literal(":") || digits(2, 2).empty() || !literal(":") ||
+      digits(2, 2).empty() || !caption.empty())
+    return -1;
+  return std::stoi(level);
 }
 
 TEST(BuildStopped, FirstLevelsEqualTheLiteralSearchByteForByte) {
@@ -115,6 +140,9 @@ TEST(BuildOutOfMemory, IsReportedWithoutAFile) {
 }
 
 TEST(BuildProgressText, FormatsLevelPercentAndTime) {
+  EXPECT_EQ(LevelOfCaption("Создание базы (3): 0.02%   0:00:01"), 3);
+  EXPECT_EQ(LevelOfCaption("Создание базы (3): 0.2%   0:00:01"), -1);
+  EXPECT_EQ(LevelOfCaption("Создание базы (3): 0.02%  0:00:01"), -1);
   EXPECT_EQ(FormatBuildProgress(1, 5120, 0), "Создание базы (1): 0.00%   0:00:00");
   EXPECT_EQ(FormatBuildProgress(13, 127093428, 3725.9), "Создание базы (13): 50.00%   1:02:05");
   EXPECT_EQ(FormatBuildProgress(22, PositionCount, 59), "Создание базы (22): 100.00%   0:00:59");
@@ -162,12 +190,9 @@ TEST_F(FullBuildTest, LastPositionIsTheHighestIndexAtTheLargestDistance) {
 TEST_F(FullBuildTest, ProgressComesFromTheCallingThreadWithTheCaptionText) {
   ASSERT_FALSE(build->progress.empty());
   EXPECT_TRUE(build->progressOnCallingThread);
-  const std::regex caption(R"(Создание базы \((\d+)\): (\d+\.\d\d)%   \d+:\d\d:\d\d)");
   int previousLevel = 1;
   for (const BuildProgress& p : build->progress) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(p.caption, match, caption)) << p.caption;
-    EXPECT_EQ(std::stoi(match[1]), p.level);
+    EXPECT_EQ(LevelOfCaption(p.caption), p.level) << p.caption;
     EXPECT_GE(p.level, previousLevel);
     EXPECT_LE(p.level, static_cast<int>(build->result.countPerDistance.size()));
     EXPECT_EQ(p.caption, FormatBuildProgress(p.level, p.settled, p.elapsedSeconds));
