@@ -725,6 +725,44 @@ BuildResult Build::Run() {
   return result;
 }
 
+// Writing and syncing 254 MB can take seconds; the caller still hears from
+// the build as often as during the passes.
+SaveResult SaveReportingProgress(const TBuf& buf, const std::filesystem::path& path, const BuildOptions& options,
+                                 const BuildResult& built) {
+  if (!options.onProgress) return buf.SaveToFile(path);
+  SaveResult saved;
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::thread saver;
+  try {
+    saver = std::thread([&] {
+      SaveResult result = buf.SaveToFile(path);
+      const std::lock_guard lock(mutex);
+      saved = std::move(result);
+      done = true;
+      finished.notify_one();
+    });
+  } catch (const std::system_error&) {
+    return buf.SaveToFile(path);
+  }
+  const auto saveStart = Clock::now();
+  BuildProgress progress;
+  progress.level = static_cast<int>(built.countPerDistance.size());
+  progress.settled = PositionCount;
+  std::unique_lock lock(mutex);
+  while (!finished.wait_for(lock, std::chrono::milliseconds(250), [&] { return done; })) {
+    lock.unlock();
+    progress.elapsedSeconds = built.seconds + std::chrono::duration<double>(Clock::now() - saveStart).count();
+    progress.caption = FormatBuildProgress(progress.level, progress.settled, progress.elapsedSeconds);
+    options.onProgress(progress);
+    lock.lock();
+  }
+  lock.unlock();
+  saver.join();
+  return saved;
+}
+
 }  // namespace
 
 BuildResult ComputeDistances(TBuf& buf, const BuildOptions& options) {
@@ -753,7 +791,12 @@ BuildResult BuildDatabase(const std::filesystem::path& baseDir, const BuildOptio
   }
   BuildResult result = ComputeDistances(*buf, options);
   if (!result.completed) return result;
-  const SaveResult saved = buf->SaveToFile(DatabasePath(baseDir));
+  if (options.cancel != nullptr && options.cancel->load()) {
+    result.completed = false;
+    result.cancelled = true;
+    return result;
+  }
+  const SaveResult saved = SaveReportingProgress(*buf, DatabasePath(baseDir), options, result);
   if (!saved.ok) {
     result.completed = false;
     result.error = saved.error;
