@@ -32,14 +32,14 @@
 //    Moves can be undone, so a neighbour is also a predecessor. Only the
 //    thread owning a run writes it during a pull pass.
 //
-// Measured on the shared 2-core machine while other builds ran (load 2-4):
-// the whole computation took 35-51 s wall and 47-65 CPU seconds over three
-// runs, with pushes for levels 1-13 and pulls for 14-21. The largest costs are
-// the push of level 13 (43 M frontier placements at about 300 ns of CPU each,
-// most of it computing neighbours, jump chains above all) and the pull of
-// level 14 (101 M unreached, half of which check every neighbour). Peak memory
-// is 284 MB: the 254 MB array and the frontier lists. The first 12 levels take
-// 17 s against 178 s for the plain search.
+// Measured on the shared 2-core machine (bench/build_bench full; load about 2,
+// the build's own threads): 29.9, 31.0 and 36.0 s wall, 57-70 CPU seconds,
+// peak 284 MB (the 254 MB array and the frontier lists). Levels 1-13 push,
+// 14-21 pull. The largest costs are the push of level 13 (43 M frontier
+// placements at about 270 ns of CPU each, mostly computing neighbours, jump
+// chains above all) and the pull of level 14 (101 M unreached, half of which
+// check every neighbour). The first 12 levels take 17 s against 178 s for the
+// plain search.
 
 #include "database/build.h"
 
