@@ -33,6 +33,16 @@ struct BuildOptions {
   // When set to true, the build stops within a second and writes nothing.
   const std::atomic<bool>* cancel = nullptr;
   int threads = 0;  // 0: every core
+  // Stop after assigning this distance (0: none); the result is then not
+  // completed and the placements not reached yet keep UnreachedMark.
+  int maxLevel = 0;
+};
+
+// How one pass went, for benchmarks and logs.
+struct BuildLevel {
+  int64_t settled = 0;
+  double seconds = 0;
+  bool expandedFrontier = false;  // true: from the frontier's list; false: unreached placements looked for it
 };
 
 struct BuildResult {
@@ -43,6 +53,7 @@ struct BuildResult {
   TPosition lastPosition = EmptyBoard;
   std::vector<int64_t> countPerDistance;  // [d] = placements at distance d
   double seconds = 0;
+  std::vector<BuildLevel> levels;  // [d - 1] = the pass that assigned distance d
 };
 
 // Fills buf with the distance of every placement.

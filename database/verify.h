@@ -26,6 +26,7 @@ struct VerifyReport {
   std::vector<int64_t> countPerDistance;  // [d] = placements at distance d
   int maxDistance = -1;
   double seconds = 0;
+  bool cancelled = false;  // stopped by the cancel flag; ok is then false
 };
 
 // bytes holds a database file's content, size its length. Checks the size,

@@ -1,0 +1,40 @@
+#include "board/placement_set.h"
+
+namespace zv {
+
+PlacementSet ToPlacementSet(const TPosition& p) {
+  PlacementSet s = 0;
+  for (int cell = FirstSquare; cell <= LastSquare; ++cell)
+    if (IsPlayableCell(cell) && p[cell] == Piece) s |= SquareBit(PlayableIndex(cell));
+  return s;
+}
+
+TPosition ToPosition(PlacementSet s) {
+  TPosition p = EmptyBoard;
+  for (PlacementSet rest = s & AllSquaresSet; rest != 0; rest &= rest - 1)
+    p[CellOfPlayableIndex(std::countr_zero(rest))] = Piece;
+  return p;
+}
+
+PlacementSet UnrankPlacement(int32_t index) {
+  PlacementSet s = 0;
+  int e = SquareCount;
+  for (int k = PiecesInPlacement; k >= 2; --k) {
+    do --e;
+    while (Binom[static_cast<std::size_t>(e)][static_cast<std::size_t>(k)] > index);
+    index -= Binom[static_cast<std::size_t>(e)][static_cast<std::size_t>(k)];
+    s |= SquareBit(35 - e);
+  }
+  return s | SquareBit(35 - e + 1 + index);
+}
+
+SuccessorSets DistinctSuccessors(PlacementSet s) {
+  SuccessorSets out;
+  ForEachSuccessorSet(s, [&out](PlacementSet next) {
+    out.sets[static_cast<std::size_t>(out.count++)] = next;
+    return false;
+  });
+  return out;
+}
+
+}  // namespace zv

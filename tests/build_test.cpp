@@ -1,0 +1,205 @@
+#include "database/build.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string_view>
+
+#include "board/moves.h"
+#include "board/placement_set.h"
+#include "board/position_index.h"
+#include "board/position_text.h"
+#include "full_build.h"
+#include "temp_dir.h"
+
+namespace zv {
+namespace {
+
+// The first levels of the search on position records, as the literal reading
+// of the algorithm computes them: index -> distance.
+std::map<int32_t, int> LiteralLevels(int levels) {
+  std::map<int32_t, int> distance = {{GoalIndex, 0}};
+  std::vector<int32_t> frontier = {GoalIndex};
+  auto moves = std::make_unique<TMoveList>();
+  for (int level = 1; level <= levels; ++level) {
+    std::vector<int32_t> next;
+    for (int32_t index : frontier) {
+      TPosition p;
+      UnrankPosition(index, p);
+      GenerateSuccessors(p, *moves);
+      for (const TPosition& m : *moves) {
+        const int32_t r = RankPosition(m);
+        if (distance.emplace(r, level).second) next.push_back(r);
+      }
+    }
+    frontier = std::move(next);
+  }
+  return distance;
+}
+
+// Reads the caption "Создание базы (" level "): " percent "%   " h:mm:ss, with
+// exactly two decimals and two-digit minutes and seconds; -1 if it differs.
+int LevelOfCaption(std::string_view caption) {
+  const auto digits = [&caption](std::size_t least, std::size_t most) {
+    std::size_t n = 0;
+    while (n < caption.size() && std::isdigit(static_cast<unsigned char>(caption[n]))) ++n;
+    const std::string_view taken = caption.substr(0, n);
+    caption.remove_prefix(n);
+    return n >= least && n <= most ? std::string(taken) : std::string();
+  };
+  const auto literal = [&caption](std::string_view text) {
+    if (caption.substr(0, text.size()) != text) return false;
+    caption.remove_prefix(text.size());
+    return true;
+  };
+  if (!literal("Создание базы (")) return -1;
+  const std::string level = digits(1, 2);
+  if (level.empty() || !literal("): ") || digits(1, 3).empty() || !literal(".") || digits(2, 2).empty() ||
+      !literal("%   ") || digits(1, 3).empty() || !literal(":") || digits(2, 2).empty() || !literal(":") ||
+      digits(2, 2).empty() || !caption.empty())
+    return -1;
+  return std::stoi(level);
+}
+
+TEST(BuildStopped, FirstLevelsEqualTheLiteralSearchByteForByte) {
+  constexpr int Levels = 5;
+  const std::map<int32_t, int> literal = LiteralLevels(Levels);
+  auto buf = std::make_unique<TBuf>();
+  BuildOptions options;
+  options.maxLevel = Levels;
+  const BuildResult result = ComputeDistances(*buf, options);
+  EXPECT_FALSE(result.completed);
+  EXPECT_FALSE(result.cancelled);
+  EXPECT_EQ(result.countPerDistance, (std::vector<int64_t>{1, 14, 142, 1117, 7305, 39868}));
+
+  for (const auto& [index, d] : literal) ASSERT_EQ((*buf)[index], d) << "index " << index;
+  const auto reached =
+      std::count_if(buf->Data(), buf->Data() + PositionCount, [](uint8_t b) { return b != UnreachedMark; });
+  EXPECT_EQ(static_cast<std::size_t>(reached), literal.size());
+}
+
+TEST(BuildStopped, GoalSuccessorsAreOneAndTheBuildReportsOnce) {
+  auto buf = std::make_unique<TBuf>();
+  BuildOptions options;
+  options.maxLevel = 2;
+  int reports = 0;
+  options.onProgress = [&](const BuildProgress&) { ++reports; };
+  const BuildResult result = ComputeDistances(*buf, options);
+  EXPECT_GE(reports, 1);
+  EXPECT_EQ((*buf)[GoalIndex], 0);
+  auto moves = std::make_unique<TMoveList>();
+  GenerateSuccessors(GoalPosition(), *moves);
+  ASSERT_EQ(moves->size(), 14);
+  for (const TPosition& m : *moves) EXPECT_EQ((*buf)[RankPosition(m)], 1) << SquaresText(m);
+  // h5 on to h3: two steps, and no single move of the goal gets there.
+  EXPECT_EQ((*buf)[RankPosition(ParsePosition("h3 g6 h6 f7 g7 h7 e8 f8 g8 h8").position)], 2);
+}
+
+TEST(BuildCancel, StopsAndWritesNoFile) {
+  struct Case {
+    const char* name;
+    bool cancelBeforeStart;
+  };
+  for (const Case c : {Case{"set before the start", true}, Case{"set at the first report", false}}) {
+    const TempDir dir;
+    std::atomic<bool> cancel{c.cancelBeforeStart};
+    BuildOptions options;
+    options.cancel = &cancel;
+    options.onProgress = [&](const BuildProgress&) { cancel = true; };
+    const BuildResult result = BuildDatabase(dir.path(), options);
+    EXPECT_TRUE(result.cancelled) << c.name;
+    EXPECT_FALSE(result.completed) << c.name;
+    EXPECT_TRUE(result.error.empty()) << c.name << ": " << result.error;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.name;
+  }
+}
+
+TEST(BuildOutOfMemory, IsReportedWithoutAFile) {
+  if (FullBuildTooSlowHere) GTEST_SKIP() << "the sanitizers reserve address space beyond any small limit";
+  std::ifstream statm("/proc/self/statm");
+  unsigned long long pages = 0;
+  statm >> pages;
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = pages * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE)) + (64ull << 20);
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &limited), 0);
+  const TempDir dir;
+  const BuildResult result = BuildDatabase(dir.path(), {});
+  ::setrlimit(RLIMIT_AS, &saved);
+  EXPECT_FALSE(result.completed);
+  EXPECT_NE(result.error.find("memory"), std::string::npos) << result.error;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(BuildProgressText, FormatsLevelPercentAndTime) {
+  EXPECT_EQ(LevelOfCaption("Создание базы (3): 0.02%   0:00:01"), 3);
+  EXPECT_EQ(LevelOfCaption("Создание базы (3): 0.2%   0:00:01"), -1);
+  EXPECT_EQ(LevelOfCaption("Создание базы (3): 0.02%  0:00:01"), -1);
+  EXPECT_EQ(FormatBuildProgress(1, 5120, 0), "Создание базы (1): 0.00%   0:00:00");
+  EXPECT_EQ(FormatBuildProgress(13, 127093428, 3725.9), "Создание базы (13): 50.00%   1:02:05");
+  EXPECT_EQ(FormatBuildProgress(22, PositionCount, 59), "Создание базы (22): 100.00%   0:00:59");
+}
+
+class FullBuildTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_IF_FULL_BUILD_TOO_SLOW();
+    build = &SharedFullBuild();
+    ASSERT_TRUE(build->result.completed) << build->result.error;
+    ASSERT_EQ(build->file.size(), static_cast<std::size_t>(PositionCount));
+  }
+  const FullBuild* build = nullptr;
+};
+
+TEST_F(FullBuildTest, WritesEveryDistanceWithinRangeAndCountsThem) {
+  const std::vector<uint8_t>& file = build->file;
+  EXPECT_EQ(file[GoalIndex], 0);
+  std::vector<int64_t> counts(256);
+  for (uint8_t b : file) ++counts[b];
+  EXPECT_EQ(counts[UnreachedMark], 0);
+  const auto maxDistance = static_cast<int>(build->result.countPerDistance.size()) - 1;
+  ASSERT_GE(maxDistance, 1);
+  ASSERT_LE(maxDistance, MaxPackedDistance);
+  counts.resize(static_cast<std::size_t>(maxDistance + 1));
+  EXPECT_EQ(counts, build->result.countPerDistance);
+  EXPECT_EQ(counts[0], 1);
+  EXPECT_EQ(counts[1], 14);
+  ASSERT_EQ(build->result.levels.size(), static_cast<std::size_t>(maxDistance + 1));  // the last settles none
+  EXPECT_EQ(build->result.levels.back().settled, 0);
+}
+
+TEST_F(FullBuildTest, FirstLevelsAgreeWithTheLiteralSearch) {
+  for (const auto& [index, d] : LiteralLevels(4)) ASSERT_EQ(build->file[static_cast<std::size_t>(index)], d);
+}
+
+TEST_F(FullBuildTest, LastPositionIsTheHighestIndexAtTheLargestDistance) {
+  const auto farthest = static_cast<uint8_t>(build->result.countPerDistance.size() - 1);
+  int32_t expected = PositionCount - 1;
+  while (build->file[static_cast<std::size_t>(expected)] != farthest) --expected;
+  EXPECT_EQ(RankPosition(build->result.lastPosition), expected) << SquaresText(build->result.lastPosition);
+}
+
+TEST_F(FullBuildTest, ProgressComesFromTheCallingThreadWithTheCaptionText) {
+  ASSERT_FALSE(build->progress.empty());
+  EXPECT_TRUE(build->progressOnCallingThread);
+  int previousLevel = 1;
+  for (const BuildProgress& p : build->progress) {
+    EXPECT_EQ(LevelOfCaption(p.caption), p.level) << p.caption;
+    EXPECT_GE(p.level, previousLevel);
+    EXPECT_LE(p.level, static_cast<int>(build->result.countPerDistance.size()));
+    EXPECT_EQ(p.caption, FormatBuildProgress(p.level, p.settled, p.elapsedSeconds));
+    previousLevel = p.level;
+  }
+  EXPECT_EQ(build->progress.back().settled, PositionCount);
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,56 @@
+#pragma once
+
+// One complete build for all the tests of this binary: BuildDatabase into a
+// temporary directory, with the progress reports recorded and the written file
+// read back.
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "database/build.h"
+#include "database/stores.h"
+#include "temp_dir.h"
+
+namespace zv {
+
+// Under ASan and UBSan the whole build and a full verification take many
+// minutes; the tests that need them are skipped there.
+#ifdef ZV_SANITIZED_BUILD
+inline constexpr bool FullBuildTooSlowHere = true;
+#else
+inline constexpr bool FullBuildTooSlowHere = false;
+#endif
+
+#define SKIP_IF_FULL_BUILD_TOO_SLOW() \
+  if (FullBuildTooSlowHere) GTEST_SKIP() << "the full build takes minutes under the sanitizers"
+
+struct FullBuild {
+  BuildResult result;
+  std::vector<uint8_t> file;  // the database file as written
+  std::vector<BuildProgress> progress;
+  bool progressOnCallingThread = true;
+};
+
+inline const FullBuild& SharedFullBuild() {
+  static const FullBuild build = [] {
+    FullBuild b;
+    const TempDir dir;
+    BuildOptions options;
+    const auto caller = std::this_thread::get_id();
+    options.onProgress = [&b, caller](const BuildProgress& p) {
+      b.progress.push_back(p);
+      b.progressOnCallingThread = b.progressOnCallingThread && std::this_thread::get_id() == caller;
+    };
+    b.result = BuildDatabase(dir.path(), options);
+    std::ifstream in(DatabasePath(dir.path()), std::ios::binary);
+    b.file.assign(std::istreambuf_iterator<char>(in), {});
+    return b;
+  }();
+  return build;
+}
+
+}  // namespace zv
