@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <random>
 #include <sstream>
 #include <utility>
@@ -69,7 +71,15 @@ std::filesystem::path DatabasePath(const std::filesystem::path& baseDir) {
                        std::u8string(reinterpret_cast<const char8_t*>(DataFileName.data()), DataFileName.size()));
 }
 
-TBuf::TBuf() : data_(new uint8_t[static_cast<std::size_t>(PositionCount)]()) {}
+void FreeZeroedBytes::operator()(uint8_t* p) const { std::free(p); }
+
+ZeroedBytes AllocateZeroedBytes(std::size_t size) {
+  ZeroedBytes bytes(static_cast<uint8_t*>(std::calloc(size, 1)));
+  if (!bytes) throw std::bad_alloc();
+  return bytes;
+}
+
+TBuf::TBuf() : data_(AllocateZeroedBytes(static_cast<std::size_t>(PositionCount))) {}
 
 SaveResult TBuf::SaveToFile(const std::filesystem::path& fileName) const {
   SaveResult result;
@@ -105,7 +115,7 @@ SaveResult TBuf::SaveToFile(const std::filesystem::path& fileName) const {
   return result;
 }
 
-THuf::THuf() : bytes_(new uint8_t[ByteCount]()) {}
+THuf::THuf() : bytes_(AllocateZeroedBytes(ByteCount)) {}
 
 void THuf::SetValue(int32_t index, int value) {
   uint8_t* group = bytes_.get() + static_cast<std::size_t>(index / 8) * 5;

@@ -23,6 +23,14 @@ inline constexpr int MaxPackedDistance = 31;
 
 std::filesystem::path DatabasePath(const std::filesystem::path& baseDir);
 
+// A large zero-filled block. Blocks this size come zeroed from the system,
+// page by page as they are first touched, instead of being cleared up front.
+struct FreeZeroedBytes {
+  void operator()(uint8_t* p) const;
+};
+using ZeroedBytes = std::unique_ptr<uint8_t[], FreeZeroedBytes>;
+ZeroedBytes AllocateZeroedBytes(std::size_t size);  // throws std::bad_alloc
+
 struct SaveResult {
   bool ok = false;
   std::string error;  // for the user: what failed, with the system's reason
@@ -43,7 +51,7 @@ class TBuf {
   SaveResult SaveToFile(const std::filesystem::path& fileName) const;
 
  private:
-  std::unique_ptr<uint8_t[]> data_;
+  ZeroedBytes data_;
 };
 
 // What loading found, for the caller to show. Problems in the file are
@@ -94,7 +102,7 @@ class THuf {
            (uint64_t{group[3]} << 8) | uint64_t{group[4]};
   }
 
-  std::unique_ptr<uint8_t[]> bytes_;
+  ZeroedBytes bytes_;
 };
 
 }  // namespace zv
