@@ -156,6 +156,9 @@ TEST(CliDatabase, AnalyzeWithOtherThanTenPiecesShowsTheMessageAloneWithoutADatab
 // Problems of the file that the window would load anyway: the command line
 // refuses them with the loader's own description.
 TEST(CliDatabase, DamagedOrShortDatabaseIsRefusedWithStatusOne) {
+#ifdef ZV_SANITIZED_BUILD
+  GTEST_SKIP() << "verifies a full-size database: minutes under the sanitizers; the release build runs it";
+#endif
   TempDir shortFile, badByte;
   WriteDatabaseFile(DatabasePath(shortFile.path()), std::vector<uint8_t>(1000, 5));
   {
@@ -344,6 +347,9 @@ TEST_F(CliOnDatabase, StatsDrawsTheCountsAsABarChart) {
 }
 
 TEST_F(CliOnDatabase, VerifyReportsTheFaultsOfAnIncompleteSearch) {
+#ifdef ZV_SANITIZED_BUILD
+  GTEST_SKIP() << "verifies a full-size database: minutes under the sanitizers; the release build runs it";
+#endif
   const CliRun run = Run({"verify"});
   EXPECT_EQ(run.status, ExitFailure);
   EXPECT_TRUE(run.out.empty());
