@@ -1,11 +1,12 @@
 #include "database/stores.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <random>
@@ -55,6 +56,14 @@ std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target) {
 }
 
 // Five-bit entries of eight bytes, packed into one five-byte group.
+// One pass that the compiler vectorises; the byte-by-byte search for the
+// culprits runs only on a damaged chunk.
+bool HasByteAbove31(const uint8_t* bytes, std::size_t size) {
+  uint8_t all = 0;
+  for (std::size_t i = 0; i < size; ++i) all |= bytes[i];
+  return all > MaxPackedDistance;
+}
+
 void PackGroup(const uint8_t* bytes, uint8_t* group) {
   uint64_t bits = 0;
   for (int j = 0; j < 8; ++j) bits = (bits << 5) | bytes[j];
@@ -71,12 +80,22 @@ std::filesystem::path DatabasePath(const std::filesystem::path& baseDir) {
                        std::u8string(reinterpret_cast<const char8_t*>(DataFileName.data()), DataFileName.size()));
 }
 
-void FreeZeroedBytes::operator()(uint8_t* p) const { std::free(p); }
+void FreeZeroedBytes::operator()(uint8_t* p) const { ::munmap(p, mappedSize); }
 
 ZeroedBytes AllocateZeroedBytes(std::size_t size) {
-  ZeroedBytes bytes(static_cast<uint8_t*>(std::calloc(size, 1)));
-  if (!bytes) throw std::bad_alloc();
-  return bytes;
+  constexpr std::size_t HugePage = std::size_t{2} << 20;
+  const std::size_t mappedSize = (size + HugePage - 1) / HugePage * HugePage;
+  // Map one huge page more than needed, then trim to a huge-page boundary.
+  void* raw = ::mmap(nullptr, mappedSize + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + HugePage - 1) / HugePage * HugePage;
+  if (aligned > start) ::munmap(raw, aligned - start);
+  const std::size_t tail = start + mappedSize + HugePage - (aligned + mappedSize);
+  if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + mappedSize), tail);
+  auto* bytes = reinterpret_cast<uint8_t*>(aligned);
+  ::madvise(bytes, mappedSize, MADV_HUGEPAGE);  // a hint: 4 kB pages work too
+  return ZeroedBytes(bytes, FreeZeroedBytes{mappedSize});
 }
 
 TBuf::TBuf() : data_(AllocateZeroedBytes(static_cast<std::size_t>(PositionCount))) {}
@@ -163,7 +182,8 @@ LoadResult THuf::LoadFromFile(const std::filesystem::path& fileName) {
       if (got == 0) break;
       have += static_cast<std::size_t>(got);
     }
-    for (std::size_t i = 0; i < have; ++i) {
+    const bool damaged = HasByteAbove31(chunk.data(), have);
+    for (std::size_t i = 0; damaged && i < have; ++i) {
       if (chunk[i] <= MaxPackedDistance) continue;
       if (result.damagedCount++ == 0) {
         result.firstDamagedIndex = static_cast<int64_t>(next + i);

@@ -23,9 +23,12 @@ inline constexpr int MaxPackedDistance = 31;
 
 std::filesystem::path DatabasePath(const std::filesystem::path& baseDir);
 
-// A large zero-filled block. Blocks this size come zeroed from the system,
-// page by page as they are first touched, instead of being cleared up front.
+// A large zero-filled block, mapped from the system: zeroed page by page as it
+// is first touched instead of cleared up front, and in 2 MB pages where the
+// system allows, since faulting in 159 MB by 4 kB pages costs more than
+// filling it.
 struct FreeZeroedBytes {
+  std::size_t mappedSize = 0;
   void operator()(uint8_t* p) const;
 };
 using ZeroedBytes = std::unique_ptr<uint8_t[], FreeZeroedBytes>;
