@@ -49,16 +49,15 @@
 #include <array>
 #include <bit>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <thread>
+#include <system_error>
 #include <utility>
 
 #include "board/placement_set.h"
+#include "database/worker_threads.h"
 
 namespace zv {
 
@@ -504,8 +503,7 @@ class Build {
   Build(TBuf& buf, const BuildOptions& options)
       : bytes_(buf.Data()),
         options_(options),
-        threads_(options.threads > 0 ? options.threads
-                                     : std::max(1, static_cast<int>(std::thread::hardware_concurrency()))),
+        threads_(WorkerCount(options.threads)),
         counters_(static_cast<std::size_t>(threads_)) {}
 
   BuildResult Run();
@@ -559,30 +557,11 @@ class Build {
 
 template <class Work>
 void Build::RunOnThreads(int level, Work&& work) {
-  std::mutex mutex;
-  std::condition_variable finished;
-  int running = threads_;
-  std::vector<std::thread> workers;
-  workers.reserve(static_cast<std::size_t>(threads_));
-  for (int t = 0; t < threads_; ++t)
-    workers.emplace_back([&, t] {
-      work(t);
-      const std::lock_guard lock(mutex);
-      --running;
-      finished.notify_one();
-    });
-  std::unique_lock lock(mutex);
-  while (running > 0) {
-    finished.wait_for(lock, std::chrono::milliseconds(100));
-    if (Clock::now() - lastReport_ >= std::chrono::milliseconds(250)) {
-      lock.unlock();
-      Report(level);
-      lastReport_ = Clock::now();
-      lock.lock();
-    }
-  }
-  lock.unlock();
-  for (auto& w : workers) w.join();
+  RunOnWorkers(threads_, std::chrono::milliseconds(100), work, [&] {
+    if (Clock::now() - lastReport_ < std::chrono::milliseconds(250)) return;
+    Report(level);
+    lastReport_ = Clock::now();
+  });
 }
 
 template <class Work>
@@ -731,35 +710,27 @@ SaveResult SaveReportingProgress(const TBuf& buf, const std::filesystem::path& p
                                  const BuildResult& built) {
   if (!options.onProgress) return buf.SaveToFile(path);
   SaveResult saved;
-  std::mutex mutex;
-  std::condition_variable finished;
-  bool done = false;
-  std::thread saver;
-  try {
-    saver = std::thread([&] {
-      SaveResult result = buf.SaveToFile(path);
-      const std::lock_guard lock(mutex);
-      saved = std::move(result);
-      done = true;
-      finished.notify_one();
-    });
-  } catch (const std::system_error&) {
-    return buf.SaveToFile(path);
-  }
+  std::atomic<bool> done{false};
   const auto saveStart = Clock::now();
   BuildProgress progress;
   progress.level = static_cast<int>(built.countPerDistance.size());
   progress.settled = PositionCount;
-  std::unique_lock lock(mutex);
-  while (!finished.wait_for(lock, std::chrono::milliseconds(250), [&] { return done; })) {
-    lock.unlock();
-    progress.elapsedSeconds = built.seconds + std::chrono::duration<double>(Clock::now() - saveStart).count();
-    progress.caption = FormatBuildProgress(progress.level, progress.settled, progress.elapsedSeconds);
-    options.onProgress(progress);
-    lock.lock();
+  try {
+    RunOnWorkers(
+        1, std::chrono::milliseconds(250),
+        [&](int) {
+          saved = buf.SaveToFile(path);
+          done = true;
+        },
+        [&] {
+          if (done) return;
+          progress.elapsedSeconds = built.seconds + std::chrono::duration<double>(Clock::now() - saveStart).count();
+          progress.caption = FormatBuildProgress(progress.level, progress.settled, progress.elapsedSeconds);
+          options.onProgress(progress);
+        });
+  } catch (const std::system_error&) {  // no thread to be had: save without reports
+    return buf.SaveToFile(path);
   }
-  lock.unlock();
-  saver.join();
   return saved;
 }
 

@@ -13,8 +13,8 @@ namespace zv {
 
 namespace {
 
-constexpr std::size_t GroupEntries = 8;
-constexpr std::size_t GroupBytes = 5;
+constexpr std::size_t GroupEntries = THuf::GroupEntries;
+constexpr std::size_t GroupBytes = THuf::GroupBytes;
 static_assert(THuf::GroupCount * GroupEntries == static_cast<std::size_t>(PositionCount),
               "the last group is full, so scans need no tail");
 
@@ -23,19 +23,12 @@ static_assert(THuf::GroupCount * GroupEntries == static_cast<std::size_t>(Positi
 constexpr std::size_t BlockGroups = std::size_t{1} << 16;
 constexpr std::size_t BlockCount = (THuf::GroupCount + BlockGroups - 1) / BlockGroups;
 
-uint64_t GroupBits(const uint8_t* group) {
-  return (uint64_t{group[0]} << 32) | (uint64_t{group[1]} << 24) | (uint64_t{group[2]} << 16) |
-         (uint64_t{group[3]} << 8) | uint64_t{group[4]};
-}
-
-int SlotValue(uint64_t bits, std::size_t slot) { return static_cast<int>((bits >> (35 - 5 * slot)) & 31u); }
-
 // Matches of `distance` among the groups [first, last).
 int64_t CountMatches(const uint8_t* bytes, std::size_t first, std::size_t last, int distance) {
   int64_t count = 0;
   for (std::size_t g = first; g < last; ++g) {
-    const uint64_t bits = GroupBits(bytes + g * GroupBytes);
-    for (std::size_t slot = 0; slot < GroupEntries; ++slot) count += SlotValue(bits, slot) == distance ? 1 : 0;
+    const uint64_t bits = THuf::GroupBits(bytes + g * GroupBytes);
+    for (std::size_t slot = 0; slot < GroupEntries; ++slot) count += THuf::SlotValue(bits, slot) == distance ? 1 : 0;
   }
   return count;
 }
@@ -100,9 +93,9 @@ std::vector<int64_t> CountPerDistance(const THuf& store) {
   std::array<std::array<int64_t, MaxPackedDistance + 1>, 4> tables{};
   const uint8_t* bytes = store.Bytes();
   for (std::size_t g = 0; g < THuf::GroupCount; ++g) {
-    const uint64_t bits = GroupBits(bytes + g * GroupBytes);
+    const uint64_t bits = THuf::GroupBits(bytes + g * GroupBytes);
     for (std::size_t slot = 0; slot < GroupEntries; ++slot)
-      ++tables[slot % 4][static_cast<std::size_t>(SlotValue(bits, slot))];
+      ++tables[slot % 4][static_cast<std::size_t>(THuf::SlotValue(bits, slot))];
   }
   std::vector<int64_t> counts(MaxPackedDistance + 1, 0);
   for (const auto& table : tables)
@@ -131,9 +124,9 @@ int32_t DistanceSampler::NthIndex(int64_t n) const {
   const uint8_t* bytes = store_.Bytes();
   const std::size_t last = std::min((block + 1) * BlockGroups, THuf::GroupCount);
   for (std::size_t g = block * BlockGroups; g < last; ++g) {
-    const uint64_t bits = GroupBits(bytes + g * GroupBytes);
+    const uint64_t bits = THuf::GroupBits(bytes + g * GroupBytes);
     for (std::size_t slot = 0; slot < GroupEntries; ++slot) {
-      if (SlotValue(bits, slot) != distance_) continue;
+      if (THuf::SlotValue(bits, slot) != distance_) continue;
       if (left-- == 0) return static_cast<int32_t>(g * GroupEntries + slot);
     }
   }

@@ -55,7 +55,6 @@ std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target) {
   return temporary;
 }
 
-// Five-bit entries of eight bytes, packed into one five-byte group.
 // One pass that the compiler vectorises; the byte-by-byte search for the
 // culprits runs only on a damaged chunk.
 bool HasByteAbove31(const uint8_t* bytes, std::size_t size) {
@@ -64,13 +63,18 @@ bool HasByteAbove31(const uint8_t* bytes, std::size_t size) {
   return all > MaxPackedDistance;
 }
 
-void PackGroup(const uint8_t* bytes, uint8_t* group) {
-  uint64_t bits = 0;
-  for (int j = 0; j < 8; ++j) bits = (bits << 5) | bytes[j];
+void StoreGroupBits(uint64_t bits, uint8_t* group) {
   for (int b = 4; b >= 0; --b) {
     group[b] = static_cast<uint8_t>(bits);
     bits >>= 8;
   }
+}
+
+// Five-bit entries of eight bytes, packed into one five-byte group.
+void PackGroup(const uint8_t* bytes, uint8_t* group) {
+  uint64_t bits = 0;
+  for (int j = 0; j < 8; ++j) bits = (bits << 5) | bytes[j];
+  StoreGroupBits(bits, group);
 }
 
 }  // namespace
@@ -137,14 +141,10 @@ SaveResult TBuf::SaveToFile(const std::filesystem::path& fileName) const {
 THuf::THuf() : bytes_(AllocateZeroedBytes(ByteCount)) {}
 
 void THuf::SetValue(int32_t index, int value) {
-  uint8_t* group = bytes_.get() + static_cast<std::size_t>(index / 8) * 5;
+  uint8_t* group = bytes_.get() + static_cast<std::size_t>(index / 8) * GroupBytes;
   const int shift = 35 - 5 * (index % 8);
-  uint64_t bits = GroupBits(group);
-  bits = (bits & ~(uint64_t{31} << shift)) | (static_cast<uint64_t>(value & 31) << shift);
-  for (int b = 4; b >= 0; --b) {
-    group[b] = static_cast<uint8_t>(bits);
-    bits >>= 8;
-  }
+  const uint64_t bits = GroupBits(group);
+  StoreGroupBits((bits & ~(uint64_t{31} << shift)) | (static_cast<uint64_t>(value & 31) << shift), group);
 }
 
 LoadResult THuf::LoadFromFile(const std::filesystem::path& fileName) {
@@ -192,8 +192,8 @@ LoadResult THuf::LoadFromFile(const std::filesystem::path& fileName) {
       chunk[i] = 0;
     }
     const std::size_t whole = have / 8 * 8;
-    uint8_t* group = bytes_.get() + next / 8 * 5;
-    for (std::size_t i = 0; i < whole; i += 8, group += 5) PackGroup(chunk.data() + i, group);
+    uint8_t* group = bytes_.get() + next / 8 * GroupBytes;
+    for (std::size_t i = 0; i < whole; i += 8, group += GroupBytes) PackGroup(chunk.data() + i, group);
     for (std::size_t i = whole; i < have; ++i) SetValue(static_cast<int32_t>(next + i), chunk[i]);
     next += have;
     if (have < want) break;

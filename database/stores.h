@@ -80,15 +80,16 @@ std::string DescribeLoadProblems(const LoadResult& result);
 
 class THuf {
  public:
+  static constexpr std::size_t GroupEntries = 8;
+  static constexpr std::size_t GroupBytes = 5;
   static constexpr std::size_t GroupCount = (static_cast<std::size_t>(PositionCount) + 7) / 8;  // 31773357
-  static constexpr std::size_t ByteCount = GroupCount * 5;                                      // 158866785
+  static constexpr std::size_t ByteCount = GroupCount * GroupBytes;                             // 158866785
 
   THuf();
 
   int GetValue(int32_t index) const {
-    const uint8_t* group = bytes_.get() + static_cast<std::size_t>(index / 8) * 5;
-    const int shift = 35 - 5 * (index % 8);
-    return static_cast<int>((GroupBits(group) >> shift) & 31u);
+    const uint8_t* group = bytes_.get() + static_cast<std::size_t>(index / 8) * GroupBytes;
+    return SlotValue(GroupBits(group), static_cast<std::size_t>(index % 8));
   }
 
   void SetValue(int32_t index, int value);
@@ -99,12 +100,14 @@ class THuf {
 
   const uint8_t* Bytes() const { return bytes_.get(); }
 
- private:
+  // A group's 40 bits, its first byte most significant; slot 0 is the top five.
   static uint64_t GroupBits(const uint8_t* group) {
     return (uint64_t{group[0]} << 32) | (uint64_t{group[1]} << 24) | (uint64_t{group[2]} << 16) |
            (uint64_t{group[3]} << 8) | uint64_t{group[4]};
   }
+  static int SlotValue(uint64_t bits, std::size_t slot) { return static_cast<int>((bits >> (35 - 5 * slot)) & 31u); }
 
+ private:
   ZeroedBytes bytes_;
 };
 

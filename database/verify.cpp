@@ -13,15 +13,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 #include "board/placement_set.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
 #include "database/stores.h"
+#include "database/worker_threads.h"
 
 namespace zv {
 
@@ -118,8 +116,7 @@ VerifyReport VerifyDistances(const uint8_t* bytes, uint64_t size, const VerifyOp
     return report;
   }
 
-  const int threads =
-      options.threads > 0 ? options.threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  const int threads = WorkerCount(options.threads);
   constexpr int32_t RangeSize = 1 << 20;
   const int32_t ranges = (PositionCount + RangeSize - 1) / RangeSize;
   std::atomic<int32_t> nextRange{0};
@@ -127,34 +124,19 @@ VerifyReport VerifyDistances(const uint8_t* bytes, uint64_t size, const VerifyOp
   const auto cancelled = [&] { return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed); };
 
   std::vector<Findings> findings(static_cast<std::size_t>(threads));
-  std::mutex mutex;
-  std::condition_variable finished;
-  int running = threads;
-  std::vector<std::thread> workers;
-  for (int t = 0; t < threads; ++t)
-    workers.emplace_back([&, t] {
-      Checker checker(bytes, maxFaults, findings[static_cast<std::size_t>(t)]);
-      for (int32_t k; !cancelled() && (k = nextRange.fetch_add(1)) < ranges;) {
-        const int32_t first = k * RangeSize;
-        checker.CheckRange(first, std::min(PositionCount, first + RangeSize));
-        rangesDone.fetch_add(1);
-      }
-      const std::lock_guard lock(mutex);
-      --running;
-      finished.notify_one();
-    });
-  {
-    std::unique_lock lock(mutex);
-    while (running > 0) {
-      finished.wait_for(lock, std::chrono::milliseconds(250));
-      if (options.onProgress) {
-        lock.unlock();
-        options.onProgress(static_cast<double>(rangesDone.load()) / ranges);
-        lock.lock();
-      }
-    }
-  }
-  for (auto& w : workers) w.join();
+  RunOnWorkers(
+      threads, std::chrono::milliseconds(250),
+      [&](int t) {
+        Checker checker(bytes, maxFaults, findings[static_cast<std::size_t>(t)]);
+        for (int32_t k; !cancelled() && (k = nextRange.fetch_add(1)) < ranges;) {
+          const int32_t first = k * RangeSize;
+          checker.CheckRange(first, std::min(PositionCount, first + RangeSize));
+          rangesDone.fetch_add(1);
+        }
+      },
+      [&] {
+        if (options.onProgress) options.onProgress(static_cast<double>(rangesDone.load()) / ranges);
+      });
 
   std::array<uint64_t, 256> countPerValue{};
   std::vector<Fault> faults;
