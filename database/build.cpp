@@ -4,42 +4,35 @@
 // them), which costs about 3 us per expanded placement; see
 // bench/build_bench.cpp, which runs both.
 //
-// A placement is a 36-bit set (board/placement_set.h). Its index is a sum of
-// one table entry per row of the board, so the index of a neighbour is the
-// placement's own index with the terms of the rows the move touches replaced:
-// one or two lookups for a step, one or three for a single hop. Only pieces
-// whose hop can go on get a search of their chains (a flood fill over the hop
-// graph, each landing square once). Neighbour indices are produced without
-// branches on the board's content where that is cheap (steps).
+// The board is cut between its third and fourth ranks into two strips of 18
+// squares. A placement is a pair (lower pattern, upper pattern), and its index
+// is the lower pattern's term plus the upper pattern's: all placements with
+// the same lower pattern form one contiguous run of the array, a "row", in
+// which the upper pattern gives the offset. The rows with k pieces in the
+// lower strip form a block, a matrix of C(18, k) rows by C(18, 10 - k)
+// columns.
 //
-// The index range is walked in order without unranking: the placements that
-// share their first seven pieces form one run of at most 3,654 entries whose
-// last three pieces come from a table that depends only on the square of the
-// seventh piece. Threads claim runs of the first three pieces (contiguous
-// index ranges, largest first) from an atomic counter; the calling thread
-// reports progress four times a second and watches the cancel flag.
+// Most moves stay inside one strip (steps, and jump chains whose hops all lie
+// in it): which of them a piece has depends on its own strip's pattern only.
+// Such moves are applied to whole rows or columns of a block at once, as
+// word-wide ORs over bitsets of the frontier:
+//  - a move in the lower strip turns row l into row l' for every upper
+//    pattern: OR the frontier's bits of row l' into the row l;
+//  - a move in the upper strip turns column h into column h': the block is
+//    transposed in 64x64 tiles, the columns ORed the same way, and the result
+//    transposed back.
+// The rest (steps across the cut and the jump chains that cross it, some 16%
+// of the moves) are generated placement by placement: pushed from the
+// frontier while it is small, pulled into the unreached placements when
+// fewer of those remain.
 //
-// Two kinds of pass, chosen per level:
-//  - push, while the frontier is small against the unreached part: each
-//    frontier placement computes all its neighbours' indices; the unreached
-//    ones are claimed with a compare-and-swap (so each is counted once), their
-//    cache lines requested some 64 claims ahead. The frontier comes from a
-//    list the previous pass filled, or, once it is too big for that, from a
-//    scan of the array;
-//  - pull, when the frontier is at least 40% of the unreached part: every
-//    unreached placement looks for a neighbour at the previous level, near
-//    ones in the index first (steps in the top rows), and stops at the first.
-//    Moves can be undone, so a neighbour is also a predecessor. Only the
-//    thread owning a run writes it during a pull pass.
-//
-// Measured on the shared 2-core machine (bench/build_bench full; load about 2,
-// the build's own threads): 29.9, 31.0 and 36.0 s wall, 57-70 CPU seconds,
-// peak 284 MB (the 254 MB array and the frontier lists). Levels 1-13 push,
-// 14-21 pull. The largest costs are the push of level 13 (43 M frontier
-// placements at about 270 ns of CPU each, mostly computing neighbours, jump
-// chains above all) and the pull of level 14 (101 M unreached, half of which
-// check every neighbour). The first 12 levels take 17 s against 178 s for the
-// plain search.
+// Per level: (1) the frontier's bits from the byte array; (2) per block, the
+// in-strip moves, writing the level into the unreached bytes they reach;
+// (3) the moves across the cut. The threads share each phase's items through
+// an atomic counter and meet at a barrier between phases; the calling thread
+// reports progress and watches the cancel flag. A flag per kilobyte of the
+// array tells where the frontier lies, so the sparse first and last levels
+// skip most of it.
 
 #include "database/build.h"
 
@@ -47,12 +40,15 @@
 
 #include <algorithm>
 #include <array>
+#include <barrier>
 #include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -77,21 +73,18 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int32_t C(int n, int k) { return Binom[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)]; }
 
-uint8_t LoadRelaxed(uint8_t& byte) { return std::atomic_ref<uint8_t>(byte).load(std::memory_order_relaxed); }
-void StoreRelaxed(uint8_t& byte, uint8_t value) {
-  std::atomic_ref<uint8_t>(byte).store(value, std::memory_order_relaxed);
-}
 bool ClaimUnreached(uint8_t& byte, uint8_t level) {
   uint8_t expected = UnreachedMark;
   return std::atomic_ref<uint8_t>(byte).compare_exchange_strong(expected, level, std::memory_order_relaxed);
 }
+void RaiseFlag(uint8_t& flag) { std::atomic_ref<uint8_t>(flag).store(1, std::memory_order_relaxed); }
 
 // Neighbours of a placement lie all over the array; with 2 MB pages instead of
 // 4 kB ones the address translations of those reads mostly hit the TLB. The
 // array's content is about to be overwritten, so its pages are dropped and
 // come back as huge pages when the fill touches them. The kernel may refuse;
 // the build only gets slower.
-void AskForHugePages(uint8_t* data, std::size_t size) {
+void AskForHugePages(void* data, std::size_t size) {
   constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
   const auto begin = (reinterpret_cast<std::uintptr_t>(data) + HugePage - 1) & ~(HugePage - 1);
   const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(HugePage - 1);
@@ -101,418 +94,277 @@ void AskForHugePages(uint8_t* data, std::size_t size) {
 }
 
 // ---------------------------------------------------------------------------
-// Walking the index range in order.
+// The two strips.
 
-constexpr int RunPrefixPieces = 7;  // a run: placements sharing their first seven pieces
-constexpr int ChunkPrefixPieces = 3;
+constexpr int StripSquares = 3 * BoardFiles;
+constexpr uint32_t StripPatternCount = uint32_t{1} << StripSquares;
+constexpr PlacementSet LowerStrip = (PlacementSet{1} << StripSquares) - 1;
+constexpr PlacementSet UpperStrip = AllSquaresSet & ~LowerStrip;
+constexpr PlacementSet ThirdRank = PlacementSet{63} << (2 * BoardFiles);
+constexpr PlacementSet FourthRank = PlacementSet{63} << (3 * BoardFiles);
+constexpr PlacementSet RanksTwoAndThree = PlacementSet{07777} << BoardFiles;  // rows 1-2
+constexpr PlacementSet RanksFourAndFive = PlacementSet{07777} << (3 * BoardFiles);
+constexpr int Blocks = PiecesInPlacement + 1;  // k = 0..10 pieces in the lower strip
 
-// The last three pieces of a run, in index order, for each number m of squares
-// above the seventh piece: they are squares 36 - m .. 35 whatever the first
-// seven pieces are, so the table is shared by all runs with the same m.
-class RunTails {
- public:
-  RunTails() {
-    int32_t offset = 0;
-    for (int m = 0; m <= MaxSquaresAbove; ++m) {
-      start_[static_cast<std::size_t>(m)] = offset;
-      offset += C(m, 3);
-    }
-    sets_.resize(static_cast<std::size_t>(offset));
-    for (int m = 3; m <= MaxSquaresAbove; ++m) {
-      for (int a = SquareCount - m; a < SquareCount; ++a)
-        for (int b = a + 1; b < SquareCount; ++b)
-          for (int c = b + 1; c < SquareCount; ++c) {
-            const int32_t within = C(35 - a, 3) + C(35 - b, 2) + (c - b - 1);
-            sets_[static_cast<std::size_t>(start_[static_cast<std::size_t>(m)] + within)] =
-                SquareBit(a) | SquareBit(b) | SquareBit(c);
-          }
-    }
+constexpr uint32_t LowerPattern(PlacementSet s) { return static_cast<uint32_t>(s & LowerStrip); }
+constexpr uint32_t UpperPattern(PlacementSet s) { return static_cast<uint32_t>(s >> StripSquares); }
+constexpr int BlockOf(PlacementSet s) { return std::popcount(s & LowerStrip); }
+
+// The squares a piece of `from` reaches by jump chains that stay in `strip`.
+constexpr PlacementSet LandingsWithin(PlacementSet s, int from, PlacementSet strip) {
+  const PlacementSet start = SquareBit(from);
+  const PlacementSet others = s & ~start & strip;
+  const PlacementSet empty = strip & ~s;
+  PlacementSet reached = start;
+  for (PlacementSet frontier = start; frontier != 0;) {
+    frontier = HopTargets(frontier, others, empty) & ~reached;
+    reached |= frontier;
   }
-  const PlacementSet* Of(int m) const { return sets_.data() + start_[static_cast<std::size_t>(m)]; }
-
- private:
-  static constexpr int MaxSquaresAbove = SquareCount - RunPrefixPieces;
-  std::array<int32_t, MaxSquaresAbove + 1> start_{};
-  std::vector<PlacementSet> sets_;
-};
-
-// The placements sharing their first three pieces: one contiguous index range.
-struct Chunk {
-  int32_t first = 0;
-  int32_t size = 0;
-  int squares[ChunkPrefixPieces] = {};
-};
-
-std::vector<Chunk> MakeChunks() {
-  std::vector<Chunk> chunks;
-  const int highest = SquareCount - (PiecesInPlacement - ChunkPrefixPieces) - 1;
-  for (int p0 = 0; p0 <= highest - 2; ++p0)
-    for (int p1 = p0 + 1; p1 <= highest - 1; ++p1)
-      for (int p2 = p1 + 1; p2 <= highest; ++p2) {
-        Chunk chunk;
-        chunk.first = C(35 - p0, 10) + C(35 - p1, 9) + C(35 - p2, 8);
-        chunk.size = C(35 - p2, 7);
-        chunk.squares[0] = p0;
-        chunk.squares[1] = p1;
-        chunk.squares[2] = p2;
-        chunks.push_back(chunk);
-      }
-  // Largest first, so that the threads finish together.
-  std::sort(chunks.begin(), chunks.end(), [](const Chunk& a, const Chunk& b) { return a.size > b.size; });
-  return chunks;
+  return reached & ~start;
 }
 
-// Calls run(first, size, prefix, m) for each run of the chunk, in index order:
-// the run's first index, its length, its first seven pieces, and the number of
-// squares above them.
-template <class Run>
-bool ForEachRun(const Chunk& chunk, const std::atomic<bool>* cancel, Run&& run) {
-  const PlacementSet prefix3 = SquareBit(chunk.squares[0]) | SquareBit(chunk.squares[1]) | SquareBit(chunk.squares[2]);
-  const int p2 = chunk.squares[2];
-  for (int p3 = 29; p3 > p2; --p3) {
-    const int32_t i3 = chunk.first + C(35 - p3, 7);
-    for (int p4 = 30; p4 > p3; --p4) {
-      const int32_t i4 = i3 + C(35 - p4, 6);
-      for (int p5 = 31; p5 > p4; --p5) {
-        const int32_t i5 = i4 + C(35 - p5, 5);
-        const PlacementSet prefix6 = prefix3 | SquareBit(p3) | SquareBit(p4) | SquareBit(p5);
-        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
-        for (int p6 = 32; p6 > p5; --p6) {
-          const int m = 35 - p6;
-          run(i5 + C(m, 4), C(m, 3), prefix6 | SquareBit(p6), m);
+// The pieces whose jump chains can cross the cut: those that reach, within
+// their strip, a square with a hop across it. Exact but for the mover's own
+// square, which the search below treats as a piece to hop over.
+constexpr PlacementSet CrossingJumpers(PlacementSet s) {
+  const PlacementSet empty = AllSquaresSet & ~s;
+  PlacementSet jumpers = 0;
+  const auto reachers = [&](PlacementSet hopsAcross, PlacementSet strip) {
+    const PlacementSet pieces = s & strip;
+    PlacementSet reach = hopsAcross & empty;
+    for (PlacementSet frontier = reach; frontier != 0;) {
+      frontier = HopTargets(frontier, pieces, empty & strip) & ~reach;
+      reach |= frontier;
+    }
+    return pieces & (hopsAcross | HopTargets(reach, pieces, pieces));
+  };
+  const PlacementSet up = RanksTwoAndThree & (s >> BoardFiles) & (empty >> (2 * BoardFiles));
+  if (up != 0) jumpers |= reachers(up, LowerStrip);
+  const PlacementSet down = RanksFourAndFive & (s << BoardFiles) & (empty << (2 * BoardFiles));
+  if (down != 0) jumpers |= reachers(down, UpperStrip);
+  return jumpers;
+}
+
+// Calls visit(neighbour) for the moves that cross the cut: steps between the
+// third and fourth ranks, and the jump chain ends a piece reaches only by
+// crossing it. Stops and returns true when visit does.
+template <class Visit>
+bool ForEachCrossingNeighbour(PlacementSet s, Visit&& visit) {
+  const PlacementSet empty = AllSquaresSet & ~s;
+  for (PlacementSet up = s & ThirdRank & (empty >> BoardFiles); up != 0; up &= up - 1) {
+    const int from = std::countr_zero(up);
+    if (visit(s ^ SquareBit(from) ^ SquareBit(from + BoardFiles))) return true;
+  }
+  for (PlacementSet down = s & FourthRank & (empty << BoardFiles); down != 0; down &= down - 1) {
+    const int from = std::countr_zero(down);
+    if (visit(s ^ SquareBit(from) ^ SquareBit(from - BoardFiles))) return true;
+  }
+  for (PlacementSet jumpers = CrossingJumpers(s); jumpers != 0; jumpers &= jumpers - 1) {
+    const int from = std::countr_zero(jumpers);
+    const PlacementSet strip = SquareBit(from) & LowerStrip ? LowerStrip : UpperStrip;
+    const PlacementSet without = s ^ SquareBit(from);
+    for (PlacementSet ends = JumpLandings(s, from) & ~LandingsWithin(s, from, strip); ends != 0; ends &= ends - 1)
+      if (visit(without | (ends & -ends))) return true;
+  }
+  return false;
+}
+
+// The patterns of one strip, numbered within each piece count in the order
+// the index gives them as the upper strip: the number of an upper pattern is
+// its placement's offset in the row. The lower strip's rows use the same
+// numbers. Also the moves that stay inside a strip, as lists of numbers.
+class StripTables {
+ public:
+  StripTables() {
+    std::array<std::vector<std::pair<int32_t, uint32_t>>, Blocks> byTerm;
+    for (uint32_t pattern = 0; pattern < StripPatternCount; ++pattern) {
+      const int count = std::popcount(pattern);
+      if (count > PiecesInPlacement) continue;
+      int before = PiecesInPlacement - count;
+      int32_t term = 0;
+      for (int r = 0; r < 3; ++r) {
+        const unsigned rowPattern = pattern >> (BoardFiles * r) & 63u;
+        term += RowRank(3 + r, rowPattern, before);
+        before += RowPieceCount[rowPattern];
+      }
+      byTerm[static_cast<std::size_t>(count)].emplace_back(term, pattern);
+    }
+    number_.assign(StripPatternCount, 0);
+    for (int count = 0; count < Blocks; ++count) {
+      auto& list = byTerm[static_cast<std::size_t>(count)];
+      std::sort(list.begin(), list.end());
+      auto& patterns = patterns_[static_cast<std::size_t>(count)];
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].first != list[0].first + static_cast<int32_t>(i))
+          throw std::logic_error("upper strip patterns do not fill their rows");
+        patterns.push_back(list[i].second);
+        number_[list[i].second] = static_cast<uint16_t>(i);
+      }
+    }
+    for (int count = 0; count < Blocks; ++count) {
+      auto& first = firstNeighbour_[static_cast<std::size_t>(count)];
+      auto& neighbours = neighbours_[static_cast<std::size_t>(count)];
+      for (const uint32_t pattern : patterns_[static_cast<std::size_t>(count)]) {
+        first.push_back(static_cast<uint32_t>(neighbours.size()));
+        const PlacementSet s = pattern;
+        const PlacementSet empty = LowerStrip & ~s;
+        const auto add = [&](PlacementSet next) { neighbours.push_back(number_[LowerPattern(next)]); };
+        for (PlacementSet b = s & ~FileHSet & (empty >> 1); b != 0; b &= b - 1)
+          add(s ^ (PlacementSet{3} << std::countr_zero(b)));
+        for (PlacementSet b = s & ~FileCSet & (empty << 1); b != 0; b &= b - 1)
+          add(s ^ (PlacementSet{3} << (std::countr_zero(b) - 1)));
+        for (PlacementSet b = s & (empty >> BoardFiles); b != 0; b &= b - 1)
+          add(s ^ (PlacementSet{65} << std::countr_zero(b)));
+        for (PlacementSet b = s & (empty << BoardFiles); b != 0; b &= b - 1)
+          add(s ^ (PlacementSet{65} << (std::countr_zero(b) - BoardFiles)));
+        for (PlacementSet pieces = s; pieces != 0; pieces &= pieces - 1) {
+          const int from = std::countr_zero(pieces);
+          for (PlacementSet ends = LandingsWithin(s, from, LowerStrip); ends != 0; ends &= ends - 1)
+            add(s ^ SquareBit(from) ^ (ends & -ends));
         }
       }
+      first.push_back(static_cast<uint32_t>(neighbours.size()));
     }
   }
-  return true;
-}
 
-// Offsets in [0, size) of the bytes equal to value, in increasing order.
-template <class Found>
-void ForEachByteEqual(const uint8_t* bytes, int32_t size, uint8_t value, Found&& found) {
-  int32_t i = 0;
-  const uint64_t pattern = 0x0101010101010101ull * value;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + i, 8);
-    const uint64_t x = word ^ pattern;
-    uint64_t zeroBytes = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-    // The borrow trick can flag a byte above a true zero; recheck those.
-    while (zeroBytes != 0) {
-      const int k = std::countr_zero(zeroBytes) / 8;
-      if (bytes[i + k] == value) found(i + k);
-      zeroBytes &= zeroBytes - 1;
-    }
+  int Count(int pieces) const { return static_cast<int>(patterns_[static_cast<std::size_t>(pieces)].size()); }
+  uint32_t Pattern(int pieces, int number) const {
+    return patterns_[static_cast<std::size_t>(pieces)][static_cast<std::size_t>(number)];
   }
-  for (; i < size; ++i)
-    if (bytes[i] == value) found(i);
-}
-
-// ---------------------------------------------------------------------------
-// Neighbours with their indices.
-
-// The rank is a sum of one term per row of the board (RowRankTable), so a
-// step changes one term (along a row) or two (between rows, where the count of
-// pieces below the upper row changes by one). The neighbours' indices are
-// computed without branches on the board's content: every candidate is
-// written, and the write position only advances past the legal ones.
-
-// RowRankTable with `before` shifted by one and widened to -1..11, so that
-// the candidates that are not moves read a harmless entry.
-inline constexpr auto StepRankTable = [] {
-  std::array<std::array<std::array<int32_t, PiecesInPlacement + 3>, RowPatterns>, BoardRanks> table{};
-  for (int r = 0; r < BoardRanks; ++r)
-    for (unsigned pattern = 0; pattern < RowPatterns; ++pattern)
-      for (int before = 0; before <= PiecesInPlacement; ++before)
-        table[static_cast<std::size_t>(r)][pattern][static_cast<std::size_t>(before + 1)] = RowRank(r, pattern, before);
-  return table;
-}();
-
-inline int32_t StepRank(int row, unsigned pattern, int before) {
-  return StepRankTable[static_cast<std::size_t>(row)][pattern][static_cast<std::size_t>(before + 1)];
-}
-
-// The patterns one step along a row leads to, padded with the pattern itself.
-struct RowSteps {
-  uint8_t count = 0;
-  std::array<uint8_t, 5> patterns{};
-};
-
-inline constexpr auto RowStepTable = [] {
-  std::array<RowSteps, RowPatterns> table{};
-  for (unsigned x = 0; x < RowPatterns; ++x) {
-    RowSteps& steps = table[x];
-    steps.patterns.fill(static_cast<uint8_t>(x));
-    for (int f = 0; f < BoardFiles; ++f) {
-      if ((x >> f & 1) == 0) continue;
-      if (f + 1 < BoardFiles && (x >> (f + 1) & 1) == 0)
-        steps.patterns[steps.count++] = static_cast<uint8_t>(x ^ (3u << f));
-      if (f > 0 && (x >> (f - 1) & 1) == 0) steps.patterns[steps.count++] = static_cast<uint8_t>(x ^ (3u << (f - 1)));
-    }
+  // The numbers of the patterns one in-strip move away.
+  std::pair<const uint16_t*, const uint16_t*> Neighbours(int pieces, int number) const {
+    const auto& first = firstNeighbour_[static_cast<std::size_t>(pieces)];
+    const uint16_t* base = neighbours_[static_cast<std::size_t>(pieces)].data();
+    return {base + first[static_cast<std::size_t>(number)], base + first[static_cast<std::size_t>(number) + 1]};
   }
-  return table;
-}();
-
-// The six row terms of a placement's rank.
-struct RowTerms {
-  unsigned pattern[BoardRanks];
-  int before[BoardRanks];
-  int32_t term[BoardRanks];
-
-  explicit RowTerms(PlacementSet s) {
-    int count = 0;
-    for (int r = 0; r < BoardRanks; ++r) {
-      pattern[r] = RowPattern(s, r);
-      before[r] = count;
-      term[r] = RowRank(r, pattern[r], count);
-      count += RowPieceCount[pattern[r]];
-    }
-  }
-};
-
-// Room for every neighbour (at most 40 steps and 80 jump ends) and for the
-// padding written past the last one.
-constexpr int NeighbourCapacity = 4 * PiecesInPlacement + 8 * PiecesInPlacement + 8;
-
-// Steps along row r; returns the new write position.
-inline int RowStepIndices(const RowTerms& rows, int32_t index, int r, int32_t* out, int n) {
-  const unsigned x = rows.pattern[r];
-  const RowSteps& steps = RowStepTable[x];
-  const int32_t withoutRow = index - rows.term[r];
-  for (int i = 0; i < 5; ++i)
-    out[n + i] = withoutRow + StepRank(r, steps.patterns[static_cast<std::size_t>(i)], rows.before[r]);
-  return n + steps.count;
-}
-
-// Steps between rows r and r + 1.
-inline int ColumnStepIndices(const RowTerms& rows, int32_t index, int r, int32_t* out, int n) {
-  const unsigned x = rows.pattern[r];
-  const unsigned y = rows.pattern[r + 1];
-  const int32_t withoutRows = index - rows.term[r] - rows.term[r + 1];
-  const unsigned movable = x ^ y;
-  for (int f = 0; f < BoardFiles; ++f) {
-    const unsigned b = 1u << f;
-    const int up = static_cast<int>(x >> f & 1);  // from row r to row r + 1, else down
-    out[n] = withoutRows + StepRank(r, x ^ b, rows.before[r]) + StepRank(r + 1, y ^ b, rows.before[r + 1] + 1 - 2 * up);
-    n += static_cast<int>(movable >> f & 1);
-  }
-  return n;
-}
-
-// The steps that move a piece of the top three rows (near neighbours in the
-// index), then the others.
-inline int NearStepIndices(const RowTerms& rows, int32_t index, int32_t* out) {
-  int n = 0;
-  n = RowStepIndices(rows, index, 5, out, n);
-  n = ColumnStepIndices(rows, index, 4, out, n);
-  n = RowStepIndices(rows, index, 4, out, n);
-  n = ColumnStepIndices(rows, index, 3, out, n);
-  return RowStepIndices(rows, index, 3, out, n);
-}
-
-inline int FarStepIndices(const RowTerms& rows, int32_t index, int32_t* out) {
-  int n = 0;
-  n = ColumnStepIndices(rows, index, 2, out, n);
-  n = RowStepIndices(rows, index, 2, out, n);
-  n = ColumnStepIndices(rows, index, 1, out, n);
-  n = RowStepIndices(rows, index, 1, out, n);
-  n = ColumnStepIndices(rows, index, 0, out, n);
-  return RowStepIndices(rows, index, 0, out, n);
-}
-
-// Ends of the jump chains. Most pieces can make single hops only: those are
-// found for all pieces at once, direction by direction, and ranked like steps
-// (a hop along a row changes one row term, a hop between rows three). Only a
-// piece whose landing square starts another hop gets the full search of its
-// chains, with the index recomputed over the rows between start and end.
-inline int JumpIndices(PlacementSet s, const RowTerms& rows, int32_t index, int32_t* out) {
-  const PlacementSet empty = AllSquaresSet & ~s;
-  const PlacementSet right = ~FilesGHSet & (s >> 1) & (empty >> 2);  // squares with a hop to +2
-  const PlacementSet left = ~FilesCDSet & (s << 1) & (empty << 2);
-  const PlacementSet up = (s >> BoardFiles) & (empty >> (2 * BoardFiles));
-  const PlacementSet down = (s << BoardFiles) & (empty << (2 * BoardFiles));
-  // Hops from a landing square never lead back to the start: it is not empty
-  // in s, so s itself tells which landings start another hop.
-  const PlacementSet hopStarts = right | left | up | down;
-  const PlacementSet chained = s & ((right & (hopStarts >> 2)) | (left & (hopStarts << 2)) |
-                                    (up & (hopStarts >> (2 * BoardFiles))) | (down & (hopStarts << (2 * BoardFiles))));
-  const PlacementSet single = s & ~chained;
-  int n = 0;
-  for (PlacementSet bits = single & right; bits != 0; bits &= bits - 1) {
-    const int from = std::countr_zero(bits);
-    const int r = from / BoardFiles;
-    out[n++] = index - rows.term[r] + RowRank(r, rows.pattern[r] ^ (5u << (from % BoardFiles)), rows.before[r]);
-  }
-  for (PlacementSet bits = single & left; bits != 0; bits &= bits - 1) {
-    const int from = std::countr_zero(bits);
-    const int r = from / BoardFiles;
-    out[n++] = index - rows.term[r] + RowRank(r, rows.pattern[r] ^ (5u << (from % BoardFiles - 2)), rows.before[r]);
-  }
-  for (PlacementSet bits = single & up; bits != 0; bits &= bits - 1) {
-    const int from = std::countr_zero(bits);
-    const int r = from / BoardFiles;
-    const unsigned b = 1u << (from % BoardFiles);
-    out[n++] = index - rows.term[r] - rows.term[r + 1] - rows.term[r + 2] +
-               RowRank(r, rows.pattern[r] ^ b, rows.before[r]) +
-               RowRank(r + 1, rows.pattern[r + 1], rows.before[r + 1] - 1) +
-               RowRank(r + 2, rows.pattern[r + 2] | b, rows.before[r + 2] - 1);
-  }
-  for (PlacementSet bits = single & down; bits != 0; bits &= bits - 1) {
-    const int from = std::countr_zero(bits);
-    const int r = from / BoardFiles;
-    const unsigned b = 1u << (from % BoardFiles);
-    out[n++] = index - rows.term[r - 2] - rows.term[r - 1] - rows.term[r] +
-               RowRank(r - 2, rows.pattern[r - 2] | b, rows.before[r - 2]) +
-               RowRank(r - 1, rows.pattern[r - 1], rows.before[r - 1] + 1) +
-               RowRank(r, rows.pattern[r] ^ b, rows.before[r] + 1);
-  }
-  for (PlacementSet jumpers = chained; jumpers != 0; jumpers &= jumpers - 1) {
-    const int from = std::countr_zero(jumpers);
-    const int fromRow = from / BoardFiles;
-    const PlacementSet without = s ^ SquareBit(from);
-    for (PlacementSet landings = JumpLandings(s, from); landings != 0; landings &= landings - 1) {
-      const int to = std::countr_zero(landings);
-      const PlacementSet next = without | SquareBit(to);
-      const int low = std::min(fromRow, to / BoardFiles);
-      const int high = std::max(fromRow, to / BoardFiles);
-      int32_t rank = index;
-      int before = rows.before[low];
-      for (int r = low; r <= high; ++r) {
-        const unsigned pattern = RowPattern(next, r);
-        rank += RowRank(r, pattern, before) - rows.term[r];
-        before += RowPieceCount[pattern];
-      }
-      out[n++] = rank;
-    }
-  }
-  return n;
-}
-
-// Every distinct neighbour's index.
-inline int NeighbourIndices(PlacementSet s, int32_t index, int32_t* out) {
-  const RowTerms rows(s);
-  int n = NearStepIndices(rows, index, out);
-  n += FarStepIndices(rows, index, out + n);
-  return n + JumpIndices(s, rows, index, out + n);
-}
-
-// Whether a neighbour has `level`, looking at near neighbours first.
-inline bool HasNeighbourAt(PlacementSet s, int32_t index, uint8_t* bytes, uint8_t level) {
-  std::array<int32_t, NeighbourCapacity> found;
-  const auto any = [&](int n) {
-    bool hit = false;
-    for (int i = 0; i < n; ++i) hit |= LoadRelaxed(bytes[found[static_cast<std::size_t>(i)]]) == level;
-    return hit;
-  };
-  const RowTerms rows(s);
-  if (any(NearStepIndices(rows, index, found.data()))) return true;
-  if (any(FarStepIndices(rows, index, found.data()))) return true;
-  return any(JumpIndices(s, rows, index, found.data()));
-}
-
-// ---------------------------------------------------------------------------
-// The passes.
-
-// Indices settled by one pass, for the next pass to expand without scanning
-// the whole array; given up when a level is too big for it.
-class FrontierList {
- public:
-  void Reset(int threads, std::size_t capacityPerThread) {
-    parts_.resize(static_cast<std::size_t>(threads));
-    for (auto& part : parts_) {
-      part.clear();
-      part.reserve(capacityPerThread);
-    }
-    capacityPerThread_ = capacityPerThread;
-    overflowed_.store(false);
-  }
-  // From the thread that owns part t.
-  void Add(int t, int32_t index) {
-    auto& part = parts_[static_cast<std::size_t>(t)];
-    if (part.size() < capacityPerThread_)
-      part.push_back(index);
-    else
-      overflowed_.store(true, std::memory_order_relaxed);
-  }
-  bool Complete() const { return !overflowed_.load(); }
-  void Release() {
-    for (auto& part : parts_) std::vector<int32_t>().swap(part);
-    overflowed_.store(true);
-  }
-  const std::vector<std::vector<int32_t>>& Parts() const { return parts_; }
 
  private:
-  std::vector<std::vector<int32_t>> parts_;
-  std::size_t capacityPerThread_ = 0;
-  std::atomic<bool> overflowed_{true};
+  std::vector<uint16_t> number_;  // [pattern]
+  std::array<std::vector<uint32_t>, Blocks> patterns_;
+  std::array<std::vector<uint32_t>, Blocks> firstNeighbour_;
+  std::array<std::vector<uint16_t>, Blocks> neighbours_;
 };
 
-// Claims the unreached neighbours of the frontier. The neighbours of a push
-// pass are scattered over the array, so their cache lines are requested a few
-// dozen claims ahead of being read.
+// A block: the placements with `pieces` pieces in the lower strip.
+struct Block {
+  int pieces = 0;
+  int rows = 0;     // lower patterns
+  int columns = 0;  // upper patterns
+  int rowWords = 0;
+  int columnWords = 0;  // words of a row of the transposed block
+  std::vector<int32_t> rowStart;
+  uint64_t lastWordMask = 0;  // the valid bits of a row's last word
+};
+
+// ---------------------------------------------------------------------------
+// Bits.
+
+// a[i] bit j becomes a[j] bit i.
+inline void Transpose64(uint64_t* a) {
+  uint64_t m = 0x00000000FFFFFFFFull;
+  for (int j = 32; j != 0; j >>= 1, m ^= m << j)
+    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+      const uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
+      a[k] ^= t << j;
+      a[k | j] ^= t;
+    }
+}
+
+// The 64 bits of `bits` from bit `first` on.
+inline uint64_t BitsFrom(const uint64_t* bits, int64_t first) {
+  const int64_t word = first >> 6;
+  const int shift = static_cast<int>(first & 63);
+  if (shift == 0) return bits[word];
+  return (bits[word] >> shift) | (bits[word + 1] << (64 - shift));
+}
+
+// Bit i set where bytes[i] == value, for i < count <= 64.
+inline uint64_t BytesEqual(const uint8_t* bytes, int count, uint8_t value) {
+  uint64_t mask = 0;
+  if (count == 64) {
+    for (int i = 0; i < 64; ++i) mask |= static_cast<uint64_t>(bytes[i] == value) << i;
+  } else {
+    for (int i = 0; i < count; ++i) mask |= static_cast<uint64_t>(bytes[i] == value) << i;
+  }
+  return mask;
+}
+
+// ---------------------------------------------------------------------------
+// Claims of placements pushed across the cut. Their cache lines are requested
+// a few dozen claims ahead of being read.
+
+struct alignas(64) ThreadState {
+  std::atomic<int64_t> settled{0};
+  std::array<int64_t, Blocks> nextInBlock{};
+};
+
+constexpr int64_t FlagBytesShift = 10;  // a flag per kilobyte of the array
+
 class Claimer {
  public:
-  Claimer(uint8_t* bytes, uint8_t level, FrontierList& next, int thread)
-      : bytes_(bytes), level_(level), next_(next), thread_(thread) {}
+  Claimer(uint8_t* bytes, uint8_t* flags, uint8_t level, ThreadState& state)
+      : bytes_(bytes), flags_(flags), level_(level), state_(state) {}
   ~Claimer() { Flush(); }
 
-  void Add(int32_t index) {
+  void Add(PlacementSet next) {
+    const int32_t index = RankPlacement(next);
     __builtin_prefetch(bytes_ + index, 1);
-    std::size_t& slot = pending_[tail_ % Depth];
+    const uint32_t entry = static_cast<uint32_t>(index) | static_cast<uint32_t>(BlockOf(next)) << 28;
+    uint32_t& slot = pending_[tail_ % Depth];
     if (tail_ - head_ == Depth) {
-      Claim(static_cast<int32_t>(slot));
+      Claim(slot);
       ++head_;
     }
-    slot = static_cast<std::size_t>(index);
+    slot = entry;
     ++tail_;
   }
   void Flush() {
-    for (; head_ < tail_; ++head_) Claim(static_cast<int32_t>(pending_[head_ % Depth]));
+    for (; head_ < tail_; ++head_) Claim(pending_[head_ % Depth]);
+    state_.settled.fetch_add(std::exchange(settled_, 0), std::memory_order_relaxed);
   }
-  int64_t TakeSettled() { return std::exchange(settled_, 0); }
 
  private:
   static constexpr std::size_t Depth = 64;
 
-  void Claim(int32_t index) {
+  void Claim(uint32_t entry) {
+    const int32_t index = static_cast<int32_t>(entry & 0x0FFFFFFFu);
     uint8_t& byte = bytes_[index];
-    if (LoadRelaxed(byte) == UnreachedMark && ClaimUnreached(byte, level_)) {
+    if (std::atomic_ref<uint8_t>(byte).load(std::memory_order_relaxed) == UnreachedMark &&
+        ClaimUnreached(byte, level_)) {
       ++settled_;
-      next_.Add(thread_, index);
+      ++state_.nextInBlock[entry >> 28];
+      RaiseFlag(flags_[index >> FlagBytesShift]);
     }
   }
 
   uint8_t* bytes_;
+  uint8_t* flags_;
   uint8_t level_;
-  FrontierList& next_;
-  int thread_;
-  std::array<std::size_t, Depth> pending_{};
+  ThreadState& state_;
+  std::array<uint32_t, Depth> pending_{};
   std::size_t head_ = 0;
   std::size_t tail_ = 0;
   int64_t settled_ = 0;
 };
 
-struct alignas(64) ThreadCounter {
-  std::atomic<int64_t> settled{0};
-};
-
-enum class PassKind { PushFromList, PushFromScan, Pull };
+// ---------------------------------------------------------------------------
+// The search.
 
 class Build {
  public:
-  Build(TBuf& buf, const BuildOptions& options)
-      : bytes_(buf.Data()),
-        options_(options),
-        threads_(WorkerCount(options.threads)),
-        counters_(static_cast<std::size_t>(threads_)) {}
-
+  Build(TBuf& buf, const BuildOptions& options);
   BuildResult Run();
 
  private:
+  struct Phase {
+    std::size_t items = 0;
+    std::function<void(int thread, std::size_t item)> run;
+  };
+
   bool Cancelled() const { return options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed); }
   int64_t SettledSoFar() const {
     int64_t n = settledBefore_;
-    for (const auto& c : counters_) n += c.settled.load(std::memory_order_relaxed);
+    for (const auto& s : states_) n += s.settled.load(std::memory_order_relaxed);
     return n;
   }
   void Report(int level) {
@@ -524,115 +376,281 @@ class Build {
     progress.caption = FormatBuildProgress(level, progress.settled, progress.elapsedSeconds);
     options_.onProgress(progress);
   }
-  // Runs work(t) on every thread t and reports progress from this thread
-  // until all have finished.
-  template <class Work>
-  void RunOnThreads(int level, Work&& work);
+  void RunPhases(int level, std::vector<Phase>& phases);
 
-  // Calls work(t, chunk) for chunks claimed by the threads.
-  template <class Work>
-  void ForEachChunkOnThreads(int level, Work&& work);
+  void ExtractFrontier(std::size_t item, uint8_t previous);
+  void TransposeRows(const Block& block, std::size_t strip);
+  void MoveColumns(const Block& block, std::size_t item);
+  void TransposeColumnsBack(const Block& block, std::size_t strip);
+  void MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
+  void PushAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
+  void PullAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
 
-  void PushFromList(uint8_t level);
-  void PushFromScan(uint8_t level);
-  void Pull(uint8_t level);
-
-  FrontierList& Frontier() { return lists_[current_]; }
-  FrontierList& Next() { return lists_[1 - current_]; }
+  std::size_t RowsPerItem(const Block& block) const {
+    return static_cast<std::size_t>(std::max(1, (1 << 15) / std::max(block.columns, 1)));
+  }
+  std::size_t ItemsOf(const Block& block) const {
+    return (static_cast<std::size_t>(block.rows) + RowsPerItem(block) - 1) / RowsPerItem(block);
+  }
 
   uint8_t* bytes_;
   const BuildOptions& options_;
   const int threads_;
-  std::vector<ThreadCounter> counters_;
+  StripTables strips_;
+  std::array<Block, Blocks> blocks_;
+  std::vector<ThreadState> states_;
   int64_t settledBefore_ = 0;
   Clock::time_point start_;
   Clock::time_point lastReport_;
-  RunTails tails_;
-  std::vector<Chunk> chunks_ = MakeChunks();
-  std::atomic<std::size_t> nextWork_{0};
-  FrontierList lists_[2];
-  int current_ = 0;
-  std::size_t listCapacityPerThread_ = 0;
+
+  std::size_t frontierWords_ = 0;
+  ZeroedBytes frontierStore_;
+  uint64_t* frontier_ = nullptr;  // bit i: placement i is at the previous level
+  ZeroedBytes flagStore_[2];
+  uint8_t* flags_ = nullptr;      // where the previous level lies
+  uint8_t* nextFlags_ = nullptr;  // where this level lies
+  std::size_t flagCount_ = 0;
+  std::unique_ptr<uint64_t[]> transposed_;  // the frontier's columns, then the moved rows
+  std::unique_ptr<uint64_t[]> movedColumns_;
+  std::unique_ptr<uint8_t[]> rowHasFrontier_;
 };
 
-template <class Work>
-void Build::RunOnThreads(int level, Work&& work) {
-  RunOnWorkers(threads_, std::chrono::milliseconds(100), work, [&] {
-    if (Clock::now() - lastReport_ < std::chrono::milliseconds(250)) return;
-    Report(level);
-    lastReport_ = Clock::now();
-  });
+Build::Build(TBuf& buf, const BuildOptions& options)
+    : bytes_(buf.Data()),
+      options_(options),
+      threads_(WorkerCount(options.threads)),
+      states_(static_cast<std::size_t>(threads_)) {
+  std::size_t scratchWords = 0;
+  int maxRows = 0;
+  for (int k = 0; k < Blocks; ++k) {
+    Block& block = blocks_[static_cast<std::size_t>(k)];
+    block.pieces = k;
+    block.rows = strips_.Count(k);
+    block.columns = strips_.Count(PiecesInPlacement - k);
+    block.rowWords = (block.columns + 63) / 64;
+    block.columnWords = (block.rows + 63) / 64;
+    block.lastWordMask = block.columns % 64 == 0 ? ~uint64_t{0} : (uint64_t{1} << (block.columns % 64)) - 1;
+    const PlacementSet firstUpper = PlacementSet{strips_.Pattern(PiecesInPlacement - k, 0)} << StripSquares;
+    block.rowStart.resize(static_cast<std::size_t>(block.rows));
+    for (int i = 0; i < block.rows; ++i)
+      block.rowStart[static_cast<std::size_t>(i)] = RankPlacement(strips_.Pattern(k, i) | firstUpper);
+    scratchWords =
+        std::max({scratchWords, static_cast<std::size_t>(block.rows) * static_cast<std::size_t>(block.rowWords),
+                  static_cast<std::size_t>(block.columns) * static_cast<std::size_t>(block.columnWords)});
+    maxRows = std::max(maxRows, block.rows);
+  }
+  flagCount_ = (static_cast<std::size_t>(PositionCount) >> FlagBytesShift) + 1;
+  // Whole flags' worth of words, and one more for reads that straddle the end.
+  frontierWords_ = (flagCount_ << (FlagBytesShift - 6)) + 1;
+  frontierStore_ = AllocateZeroedBytes(frontierWords_ * sizeof(uint64_t));
+  frontier_ = reinterpret_cast<uint64_t*>(frontierStore_.get());
+  flagStore_[0] = AllocateZeroedBytes(flagCount_);
+  flagStore_[1] = AllocateZeroedBytes(flagCount_);
+  flags_ = flagStore_[0].get();
+  nextFlags_ = flagStore_[1].get();
+  transposed_ = std::make_unique_for_overwrite<uint64_t[]>(scratchWords);
+  movedColumns_ = std::make_unique_for_overwrite<uint64_t[]>(scratchWords);
+  rowHasFrontier_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(maxRows));
 }
 
-template <class Work>
-void Build::ForEachChunkOnThreads(int level, Work&& work) {
-  nextWork_.store(0);
-  RunOnThreads(level, [&](int t) {
-    for (std::size_t k; !Cancelled() && (k = nextWork_.fetch_add(1)) < chunks_.size();) work(t, chunks_[k]);
-  });
-}
-
-void Build::PushFromList(uint8_t level) {
-  // Slices of the frontier's lists, claimed by the threads.
-  constexpr std::size_t SliceSize = 1024;
-  std::vector<std::pair<const int32_t*, std::size_t>> slices;
-  for (const auto& part : Frontier().Parts())
-    for (std::size_t i = 0; i < part.size(); i += SliceSize)
-      slices.emplace_back(part.data() + i, std::min(SliceSize, part.size() - i));
-  nextWork_.store(0);
-  RunOnThreads(level, [&](int t) {
-    Claimer claimer(bytes_, level, Next(), t);
-    std::array<int32_t, NeighbourCapacity> neighbours;
-    for (std::size_t k; !Cancelled() && (k = nextWork_.fetch_add(1)) < slices.size();) {
-      for (std::size_t j = 0; j < slices[k].second; ++j) {
-        const int32_t index = slices[k].first[j];
-        const int n = NeighbourIndices(UnrankPlacement(index), index, neighbours.data());
-        for (int i = 0; i < n; ++i) claimer.Add(neighbours[static_cast<std::size_t>(i)]);
-      }
-      claimer.Flush();
-      counters_[static_cast<std::size_t>(t)].settled.fetch_add(claimer.TakeSettled(), std::memory_order_relaxed);
-    }
-  });
-}
-
-void Build::PushFromScan(uint8_t level) {
-  const uint8_t previous = static_cast<uint8_t>(level - 1);
-  ForEachChunkOnThreads(level, [&](int t, const Chunk& chunk) {
-    Claimer claimer(bytes_, level, Next(), t);
-    std::array<int32_t, NeighbourCapacity> neighbours;
-    ForEachRun(chunk, options_.cancel, [&](int32_t first, int32_t size, PlacementSet prefix, int m) {
-      const PlacementSet* tails = tails_.Of(m);
-      // Other threads claim bytes of this run meanwhile, hence byte by byte.
-      for (int32_t j = 0; j < size; ++j) {
-        if (LoadRelaxed(bytes_[first + j]) != previous) continue;
-        const int n = NeighbourIndices(prefix | tails[j], first + j, neighbours.data());
-        for (int i = 0; i < n; ++i) claimer.Add(neighbours[static_cast<std::size_t>(i)]);
-      }
-    });
-    claimer.Flush();
-    counters_[static_cast<std::size_t>(t)].settled.fetch_add(claimer.TakeSettled(), std::memory_order_relaxed);
-  });
-}
-
-void Build::Pull(uint8_t level) {
-  const uint8_t previous = static_cast<uint8_t>(level - 1);
-  ForEachChunkOnThreads(level, [&](int t, const Chunk& chunk) {
-    auto& counter = counters_[static_cast<std::size_t>(t)].settled;
-    int64_t settled = 0;
-    // Only this thread writes this chunk during the pass, so it may scan it
-    // a word at a time.
-    ForEachRun(chunk, options_.cancel, [&](int32_t first, int32_t size, PlacementSet prefix, int m) {
-      const PlacementSet* tails = tails_.Of(m);
-      ForEachByteEqual(bytes_ + first, size, UnreachedMark, [&](int32_t j) {
-        if (!HasNeighbourAt(prefix | tails[j], first + j, bytes_, previous)) return;
-        StoreRelaxed(bytes_[first + j], level);
-        ++settled;
-        Next().Add(t, first + j);
+void Build::RunPhases(int level, std::vector<Phase>& phases) {
+  std::vector<std::atomic<std::size_t>> next(phases.size());
+  for (auto& n : next) n.store(0);
+  std::barrier sync(threads_);
+  RunOnWorkers(
+      threads_, std::chrono::milliseconds(100),
+      [&](int t) {
+        for (std::size_t p = 0; p < phases.size(); ++p) {
+          for (std::size_t item; !Cancelled() && (item = next[p].fetch_add(1)) < phases[p].items;)
+            phases[p].run(t, item);
+          sync.arrive_and_wait();
+        }
+      },
+      [&] {
+        if (Clock::now() - lastReport_ < std::chrono::milliseconds(250)) return;
+        Report(level);
+        lastReport_ = Clock::now();
       });
-      if (settled >= 4096) counter.fetch_add(std::exchange(settled, 0), std::memory_order_relaxed);
-    });
-    counter.fetch_add(settled, std::memory_order_relaxed);
-  });
+}
+
+// The frontier's bits, 1024 placements per item, and this level's flags
+// cleared.
+void Build::ExtractFrontier(std::size_t item, uint8_t previous) {
+  constexpr std::size_t WordsPerFlag = std::size_t{1} << (FlagBytesShift - 6);
+  constexpr std::size_t FlagsPerItem = 256;
+  const std::size_t firstFlag = item * FlagsPerItem;
+  const std::size_t endFlag = std::min(flagCount_, firstFlag + FlagsPerItem);
+  std::memset(nextFlags_ + firstFlag, 0, endFlag - firstFlag);
+  for (std::size_t f = firstFlag; f < endFlag; ++f) {
+    uint64_t* words = frontier_ + f * WordsPerFlag;
+    if (flags_[f] == 0) {
+      std::memset(words, 0, WordsPerFlag * sizeof(uint64_t));
+      continue;
+    }
+    for (std::size_t w = 0; w < WordsPerFlag; ++w) {
+      const int64_t first = static_cast<int64_t>((f * WordsPerFlag + w) * 64);
+      const int count = static_cast<int>(std::clamp<int64_t>(PositionCount - first, 0, 64));
+      words[w] = count > 0 ? BytesEqual(bytes_ + first, count, previous) : 0;
+    }
+  }
+}
+
+// Rows 64 * strip .. of the block's frontier into its columns.
+void Build::TransposeRows(const Block& block, std::size_t strip) {
+  const int firstRow = static_cast<int>(strip) * 64;
+  const int rowsHere = std::min(64, block.rows - firstRow);
+  uint64_t any[64] = {};
+  uint64_t tile[64];
+  for (int cw = 0; cw < block.rowWords; ++cw) {
+    const uint64_t mask = cw == block.rowWords - 1 ? block.lastWordMask : ~uint64_t{0};
+    uint64_t all = 0;
+    for (int r = 0; r < 64; ++r) {
+      tile[r] =
+          r < rowsHere
+              ? BitsFrom(frontier_, block.rowStart[static_cast<std::size_t>(firstRow + r)] + int64_t{64} * cw) & mask
+              : 0;
+      any[r] |= tile[r];
+      all |= tile[r];
+    }
+    if (all != 0) Transpose64(tile);
+    const int columnsHere = std::min(64, block.columns - cw * 64);
+    for (int c = 0; c < columnsHere; ++c)
+      transposed_[static_cast<std::size_t>(cw * 64 + c) * static_cast<std::size_t>(block.columnWords) + strip] =
+          all != 0 ? tile[c] : 0;
+  }
+  for (int r = 0; r < rowsHere; ++r) rowHasFrontier_[static_cast<std::size_t>(firstRow + r)] = any[r] != 0;
+}
+
+// Moves inside the upper strip: column h of the result is the OR of the
+// frontier's columns one such move away.
+void Build::MoveColumns(const Block& block, std::size_t item) {
+  const int upperPieces = PiecesInPlacement - block.pieces;
+  const std::size_t words = static_cast<std::size_t>(block.columnWords);
+  const int first = static_cast<int>(item) * 64;
+  const int end = std::min(block.columns, first + 64);
+  for (int h = first; h < end; ++h) {
+    uint64_t* out = movedColumns_.get() + static_cast<std::size_t>(h) * words;
+    std::fill(out, out + words, uint64_t{0});
+    const auto [begin, stop] = strips_.Neighbours(upperPieces, h);
+    for (const uint16_t* n = begin; n != stop; ++n) {
+      const uint64_t* in = transposed_.get() + static_cast<std::size_t>(*n) * words;
+      for (std::size_t w = 0; w < words; ++w) out[w] |= in[w];
+    }
+  }
+}
+
+void Build::TransposeColumnsBack(const Block& block, std::size_t strip) {
+  const int firstColumn = static_cast<int>(strip) * 64;
+  const int columnsHere = std::min(64, block.columns - firstColumn);
+  const std::size_t words = static_cast<std::size_t>(block.columnWords);
+  uint64_t tile[64];
+  for (int rw = 0; rw < block.columnWords; ++rw) {
+    uint64_t all = 0;
+    for (int c = 0; c < 64; ++c) {
+      tile[c] = c < columnsHere
+                    ? movedColumns_[static_cast<std::size_t>(firstColumn + c) * words + static_cast<std::size_t>(rw)]
+                    : 0;
+      all |= tile[c];
+    }
+    if (all != 0) Transpose64(tile);
+    const int rowsHere = std::min(64, block.rows - rw * 64);
+    for (int r = 0; r < rowsHere; ++r)
+      transposed_[static_cast<std::size_t>(rw * 64 + r) * static_cast<std::size_t>(block.rowWords) + strip] =
+          all != 0 ? tile[r] : 0;
+  }
+}
+
+// Moves inside the lower strip, added to those of the upper strip; the
+// unreached placements they reach get the level.
+void Build::MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t level, ThreadState& state) {
+  const std::size_t words = static_cast<std::size_t>(block.rowWords);
+  const std::size_t first = item * RowsPerItem(block);
+  const std::size_t end = std::min(static_cast<std::size_t>(block.rows), first + RowsPerItem(block));
+  std::array<uint64_t, (1 << 16) / 64> reached;
+  int64_t settled = 0;
+  for (std::size_t row = first; row < end; ++row) {
+    const uint64_t* moved = transposed_.get() + row * words;
+    std::copy(moved, moved + words, reached.begin());
+    const auto [begin, stop] = strips_.Neighbours(block.pieces, static_cast<int>(row));
+    for (const uint16_t* n = begin; n != stop; ++n) {
+      if (rowHasFrontier_[*n] == 0) continue;
+      const int64_t from = block.rowStart[*n];
+      for (std::size_t w = 0; w + 1 < words; ++w)
+        reached[w] |= BitsFrom(frontier_, from + 64 * static_cast<int64_t>(w));
+      reached[words - 1] |= BitsFrom(frontier_, from + 64 * static_cast<int64_t>(words - 1)) & block.lastWordMask;
+    }
+    const int64_t start = block.rowStart[row];
+    for (std::size_t w = 0; w < words; ++w) {
+      if (reached[w] == 0) continue;
+      const int64_t at = start + 64 * static_cast<int64_t>(w);
+      const int count = std::min(64, block.columns - 64 * static_cast<int>(w));
+      uint64_t fresh = reached[w] & BytesEqual(bytes_ + at, count, UnreachedMark);
+      if (fresh == 0) continue;
+      settled += std::popcount(fresh);
+      for (; fresh != 0; fresh &= fresh - 1) bytes_[at + std::countr_zero(fresh)] = level;
+      RaiseFlag(nextFlags_[at >> FlagBytesShift]);
+      RaiseFlag(nextFlags_[(at + count - 1) >> FlagBytesShift]);
+    }
+  }
+  state.nextInBlock[static_cast<std::size_t>(block.pieces)] += settled;
+  state.settled.fetch_add(settled, std::memory_order_relaxed);
+}
+
+void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state) {
+  const int upperPieces = PiecesInPlacement - block.pieces;
+  const std::size_t first = item * RowsPerItem(block);
+  const std::size_t end = std::min(static_cast<std::size_t>(block.rows), first + RowsPerItem(block));
+  Claimer claimer(bytes_, nextFlags_, level, state);
+  for (std::size_t row = first; row < end; ++row) {
+    const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
+    const int64_t start = block.rowStart[row];
+    for (int w = 0; w < block.rowWords; ++w) {
+      uint64_t bits = BitsFrom(frontier_, start + 64 * int64_t{w});
+      if (w == block.rowWords - 1) bits &= block.lastWordMask;
+      for (; bits != 0; bits &= bits - 1) {
+        const int column = 64 * w + std::countr_zero(bits);
+        const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, column)} << StripSquares;
+        ForEachCrossingNeighbour(s, [&](PlacementSet next) {
+          claimer.Add(next);
+          return false;
+        });
+      }
+    }
+  }
+}
+
+void Build::PullAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state) {
+  const int upperPieces = PiecesInPlacement - block.pieces;
+  const std::size_t first = item * RowsPerItem(block);
+  const std::size_t end = std::min(static_cast<std::size_t>(block.rows), first + RowsPerItem(block));
+  int64_t settled = 0;
+  for (std::size_t row = first; row < end; ++row) {
+    const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
+    const int64_t start = block.rowStart[row];
+    for (int w = 0; w < block.rowWords; ++w) {
+      const int64_t at = start + 64 * int64_t{w};
+      const int count = std::min(64, block.columns - 64 * w);
+      bool any = false;
+      for (uint64_t bits = BytesEqual(bytes_ + at, count, UnreachedMark); bits != 0; bits &= bits - 1) {
+        const int column = std::countr_zero(bits);
+        const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, 64 * w + column)} << StripSquares;
+        const bool found = ForEachCrossingNeighbour(s, [&](PlacementSet next) {
+          const int32_t index = RankPlacement(next);
+          return (frontier_[index >> 6] >> (index & 63) & 1) != 0;
+        });
+        if (!found) continue;
+        bytes_[at + column] = level;
+        ++settled;
+        any = true;
+      }
+      if (any) {
+        RaiseFlag(nextFlags_[at >> FlagBytesShift]);
+        RaiseFlag(nextFlags_[(at + count - 1) >> FlagBytesShift]);
+      }
+    }
+  }
+  state.nextInBlock[static_cast<std::size_t>(block.pieces)] += settled;
+  state.settled.fetch_add(settled, std::memory_order_relaxed);
 }
 
 BuildResult Build::Run() {
@@ -642,55 +660,80 @@ BuildResult Build::Run() {
   AskForHugePages(bytes_, static_cast<std::size_t>(PositionCount));
   std::memset(bytes_, UnreachedMark, static_cast<std::size_t>(PositionCount));
   bytes_[GoalIndex] = 0;
+  flags_[GoalIndex >> FlagBytesShift] = 1;
+  std::array<int64_t, Blocks> frontierInBlock{};
+  frontierInBlock[static_cast<std::size_t>(BlockOf(ToPlacementSet(GoalPosition())))] = 1;
   result.countPerDistance.push_back(1);
   settledBefore_ = 1;
-
-  listCapacityPerThread_ = std::size_t{2} << 20;
-  Frontier().Reset(1, 1);
-  Frontier().Add(0, GoalIndex);
 
   for (int level = 1;; ++level) {
     if (level > MaxPackedDistance + 1) {
       result.error = "the search went past distance 31";
       return result;
     }
-    const int64_t frontierCount = result.countPerDistance.back();
-    const int64_t unreached = PositionCount - settledBefore_;
-    // Measured: a push costs about as much per frontier placement as a pull
-    // per placement it leaves unreached, and a pull that settles few checks
-    // every neighbour of every unreached placement.
-    const PassKind kind = frontierCount * 5 >= unreached * 2 ? PassKind::Pull
-                          : Frontier().Complete()            ? PassKind::PushFromList
-                                                             : PassKind::PushFromScan;
-    for (auto& c : counters_) c.settled.store(0);
-    Next().Reset(threads_, listCapacityPerThread_);
     const auto passStart = Clock::now();
-    switch (kind) {
-      case PassKind::PushFromList:
-        PushFromList(static_cast<uint8_t>(level));
-        break;
-      case PassKind::PushFromScan:
-        PushFromScan(static_cast<uint8_t>(level));
-        break;
-      case PassKind::Pull:
-        Pull(static_cast<uint8_t>(level));
-        break;
+    const auto byte = static_cast<uint8_t>(level);
+    const auto previous = static_cast<uint8_t>(level - 1);
+    for (auto& s : states_) {
+      s.settled.store(0);
+      s.nextInBlock.fill(0);
     }
+    std::vector<Phase> phases;
+    phases.push_back({(flagCount_ + 255) / 256, [&](int, std::size_t item) { ExtractFrontier(item, previous); }});
+    for (const Block& block : blocks_) {
+      if (frontierInBlock[static_cast<std::size_t>(block.pieces)] == 0) continue;
+      const std::size_t rowStrips = static_cast<std::size_t>(block.columnWords);
+      const std::size_t columnStrips = static_cast<std::size_t>(block.rowWords);
+      phases.push_back({rowStrips, [&](int, std::size_t strip) { TransposeRows(block, strip); }});
+      phases.push_back({columnStrips, [&](int, std::size_t item) { MoveColumns(block, item); }});
+      phases.push_back({columnStrips, [&](int, std::size_t strip) { TransposeColumnsBack(block, strip); }});
+      phases.push_back({ItemsOf(block), [&](int t, std::size_t item) {
+                          MoveRowsAndSettle(block, item, byte, states_[static_cast<std::size_t>(t)]);
+                        }});
+    }
+    // Across the cut: from the frontier, or into what is still unreached,
+    // whichever is smaller once the moves inside the strips are done.
+    std::vector<std::pair<int, std::size_t>> items;
+    for (const Block& block : blocks_)
+      for (std::size_t i = 0; i < ItemsOf(block); ++i) items.emplace_back(block.pieces, i);
+    const int64_t frontierCount = result.countPerDistance.back();
+    bool pushed = true;
+    std::atomic<int> decided{-1};
+    phases.push_back({items.size(), [&](int t, std::size_t k) {
+                        int kind = decided.load();
+                        if (kind < 0) {
+                          const int64_t unreached = PositionCount - SettledSoFar();
+                          int expected = -1;
+                          decided.compare_exchange_strong(expected, frontierCount <= unreached ? 1 : 0);
+                          kind = decided.load();
+                        }
+                        const Block& block = blocks_[static_cast<std::size_t>(items[k].first)];
+                        ThreadState& state = states_[static_cast<std::size_t>(t)];
+                        if (kind == 1) {
+                          if (frontierInBlock[static_cast<std::size_t>(block.pieces)] != 0)
+                            PushAcross(block, items[k].second, byte, state);
+                        } else {
+                          PullAcross(block, items[k].second, byte, state);
+                        }
+                      }});
+    RunPhases(level, phases);
+    pushed = decided.load() != 0;
     if (Cancelled()) {
       result.cancelled = true;
       return result;
     }
-    current_ = 1 - current_;
+    std::swap(flags_, nextFlags_);
+    frontierInBlock.fill(0);
+    for (const auto& s : states_)
+      for (int k = 0; k < Blocks; ++k)
+        frontierInBlock[static_cast<std::size_t>(k)] += s.nextInBlock[static_cast<std::size_t>(k)];
     const int64_t settled = SettledSoFar() - settledBefore_;
-    result.levels.push_back(
-        {settled, std::chrono::duration<double>(Clock::now() - passStart).count(), kind != PassKind::Pull});
+    result.levels.push_back({settled, std::chrono::duration<double>(Clock::now() - passStart).count(), pushed});
     if (settled == 0) break;
     result.countPerDistance.push_back(settled);
     settledBefore_ += settled;
     if (options_.maxLevel > 0 && level >= options_.maxLevel) break;
   }
-  lists_[0].Release();
-  lists_[1].Release();
   Report(static_cast<int>(result.countPerDistance.size()));
 
   const auto farthest = static_cast<uint8_t>(result.countPerDistance.size() - 1);
