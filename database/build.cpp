@@ -4,7 +4,7 @@
 // them), which costs about 3 us per expanded placement; see
 // bench/build_bench.cpp, which runs both.
 //
-// The board is cut between its third and fourth ranks into two strips of 18
+// The board is cut between its fifth and sixth ranks into two strips of 18
 // squares. A placement is a pair (lower pattern, upper pattern), and its index
 // is the lower pattern's term plus the upper pattern's: all placements with
 // the same lower pattern form one contiguous run of the array, a "row", in
@@ -43,6 +43,7 @@
 #include <barrier>
 #include <bit>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -100,10 +101,10 @@ constexpr int StripSquares = 3 * BoardFiles;
 constexpr uint32_t StripPatternCount = uint32_t{1} << StripSquares;
 constexpr PlacementSet LowerStrip = (PlacementSet{1} << StripSquares) - 1;
 constexpr PlacementSet UpperStrip = AllSquaresSet & ~LowerStrip;
-constexpr PlacementSet ThirdRank = PlacementSet{63} << (2 * BoardFiles);
-constexpr PlacementSet FourthRank = PlacementSet{63} << (3 * BoardFiles);
-constexpr PlacementSet RanksTwoAndThree = PlacementSet{07777} << BoardFiles;  // rows 1-2
-constexpr PlacementSet RanksFourAndFive = PlacementSet{07777} << (3 * BoardFiles);
+constexpr PlacementSet Rank4 = PlacementSet{63} << BoardFiles;
+constexpr PlacementSet Rank6 = PlacementSet{63} << (3 * BoardFiles);
+constexpr PlacementSet Ranks4And5 = PlacementSet{07777} << BoardFiles;  // rows 1-2
+constexpr PlacementSet Ranks6And7 = PlacementSet{07777} << (3 * BoardFiles);
 constexpr int Blocks = PiecesInPlacement + 1;  // k = 0..10 pieces in the lower strip
 
 constexpr uint32_t LowerPattern(PlacementSet s) { return static_cast<uint32_t>(s & LowerStrip); }
@@ -138,32 +139,28 @@ constexpr PlacementSet CrossingJumpers(PlacementSet s) {
     }
     return pieces & (hopsAcross | HopTargets(reach, pieces, pieces));
   };
-  const PlacementSet up = RanksTwoAndThree & (s >> BoardFiles) & (empty >> (2 * BoardFiles));
+  const PlacementSet up = Ranks4And5 & (s >> BoardFiles) & (empty >> (2 * BoardFiles));
   if (up != 0) jumpers |= reachers(up, LowerStrip);
-  const PlacementSet down = RanksFourAndFive & (s << BoardFiles) & (empty << (2 * BoardFiles));
+  const PlacementSet down = Ranks6And7 & (s << BoardFiles) & (empty << (2 * BoardFiles));
   if (down != 0) jumpers |= reachers(down, UpperStrip);
   return jumpers;
 }
 
-// Calls visit(neighbour) for the moves that cross the cut: steps between the
-// third and fourth ranks, and the jump chain ends a piece reaches only by
-// crossing it. Stops and returns true when visit does.
+// Calls visit(neighbour) for the jump chain ends a piece reaches only by
+// crossing the cut, except single hops over the fifth rank, which go with the
+// steps across the cut to whole rows (CrossRanges). Stops and returns true
+// when visit does.
 template <class Visit>
-bool ForEachCrossingNeighbour(PlacementSet s, Visit&& visit) {
-  const PlacementSet empty = AllSquaresSet & ~s;
-  for (PlacementSet up = s & ThirdRank & (empty >> BoardFiles); up != 0; up &= up - 1) {
-    const int from = std::countr_zero(up);
-    if (visit(s ^ SquareBit(from) ^ SquareBit(from + BoardFiles))) return true;
-  }
-  for (PlacementSet down = s & FourthRank & (empty << BoardFiles); down != 0; down &= down - 1) {
-    const int from = std::countr_zero(down);
-    if (visit(s ^ SquareBit(from) ^ SquareBit(from - BoardFiles))) return true;
-  }
+bool ForEachCrossingChainEnd(PlacementSet s, Visit&& visit) {
   for (PlacementSet jumpers = CrossingJumpers(s); jumpers != 0; jumpers &= jumpers - 1) {
     const int from = std::countr_zero(jumpers);
-    const PlacementSet strip = SquareBit(from) & LowerStrip ? LowerStrip : UpperStrip;
-    const PlacementSet without = s ^ SquareBit(from);
-    for (PlacementSet ends = JumpLandings(s, from) & ~LandingsWithin(s, from, strip); ends != 0; ends &= ends - 1)
+    const PlacementSet start = SquareBit(from);
+    const PlacementSet strip = start & LowerStrip ? LowerStrip : UpperStrip;
+    PlacementSet ends = JumpLandings(s, from) & ~LandingsWithin(s, from, strip);
+    if (start & Rank4) ends &= ~((start << BoardFiles & s) << BoardFiles);
+    if (start & Rank6) ends &= ~((start >> BoardFiles & s) >> BoardFiles);
+    const PlacementSet without = s ^ start;
+    for (; ends != 0; ends &= ends - 1)
       if (visit(without | (ends & -ends))) return true;
   }
   return false;
@@ -232,6 +229,7 @@ class StripTables {
     return patterns_[static_cast<std::size_t>(pieces)][static_cast<std::size_t>(number)];
   }
   // The numbers of the patterns one in-strip move away.
+  int Number(uint32_t pattern) const { return number_[pattern]; }
   std::pair<const uint16_t*, const uint16_t*> Neighbours(int pieces, int number) const {
     const auto& first = firstNeighbour_[static_cast<std::size_t>(pieces)];
     const uint16_t* base = neighbours_[static_cast<std::size_t>(pieces)].data();
@@ -243,6 +241,56 @@ class StripTables {
   std::array<std::vector<uint32_t>, Blocks> patterns_;
   std::array<std::vector<uint32_t>, Blocks> firstNeighbour_;
   std::array<std::vector<uint16_t>, Blocks> neighbours_;
+};
+
+// Steps across the cut and single hops over the fifth rank, applied to whole
+// rows: a piece leaves the lower strip for square f of the upper strip's
+// first rank, or comes back. The upper patterns without f and with f pair up
+// one to one, and for a fixed part below f each side is a run of consecutive
+// numbers of the same length: the move copies runs of bits between rows.
+struct CrossRun {
+  int32_t without = 0;  // first number of the run on the side without f
+  int32_t with = 0;
+  int32_t length = 0;
+};
+
+class CrossRuns {
+ public:
+  explicit CrossRuns(const StripTables& strips) {
+    for (int f = 0; f < BoardFiles; ++f)
+      for (int pieces = 0; pieces < PiecesInPlacement; ++pieces) {
+        struct Span {
+          int32_t firstWithout = INT32_MAX, lastWithout = -1, firstWith = INT32_MAX, count = 0, shift = 0;
+        };
+        std::vector<Span> spans(std::size_t{1} << f);
+        for (int n = 0; n < strips.Count(pieces); ++n) {
+          const uint32_t pattern = strips.Pattern(pieces, n);
+          if (pattern >> f & 1) continue;
+          Span& span = spans[pattern & ((1u << f) - 1)];
+          const int32_t with = strips.Number(pattern | 1u << f);
+          if (span.count == 0) span.shift = with - n;
+          if (with - n != span.shift) throw std::logic_error("upper strip patterns do not pair up in runs");
+          span.firstWithout = std::min(span.firstWithout, n);
+          span.lastWithout = std::max(span.lastWithout, n);
+          span.firstWith = std::min(span.firstWith, with);
+          ++span.count;
+        }
+        auto& runs = runs_[static_cast<std::size_t>(f)][static_cast<std::size_t>(pieces)];
+        for (const Span& span : spans) {
+          if (span.count == 0) continue;
+          if (span.lastWithout - span.firstWithout + 1 != span.count)
+            throw std::logic_error("upper strip patterns do not pair up in runs");
+          runs.push_back({span.firstWithout, span.firstWith, span.count});
+        }
+      }
+  }
+  // The runs of upper patterns with `piecesWithout` pieces and without f.
+  const std::vector<CrossRun>& Of(int f, int piecesWithout) const {
+    return runs_[static_cast<std::size_t>(f)][static_cast<std::size_t>(piecesWithout)];
+  }
+
+ private:
+  std::array<std::array<std::vector<CrossRun>, PiecesInPlacement>, BoardFiles> runs_;
 };
 
 // A block: the placements with `pieces` pieces in the lower strip.
@@ -287,6 +335,20 @@ inline uint64_t BytesEqual(const uint8_t* bytes, int count, uint8_t value) {
     for (int i = 0; i < count; ++i) mask |= static_cast<uint64_t>(bytes[i] == value) << i;
   }
   return mask;
+}
+
+// ORs bits [from, from + length) of `bits` into `out` from bit `to` on.
+inline void OrBitRun(uint64_t* out, int to, const uint64_t* bits, int64_t from, int length) {
+  while (length > 0) {
+    const int shift = to & 63;
+    const int n = std::min(64 - shift, length);
+    uint64_t chunk = BitsFrom(bits, from);
+    if (n < 64) chunk &= (uint64_t{1} << n) - 1;
+    out[to >> 6] |= chunk << shift;
+    to += n;
+    from += n;
+    length -= n;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -382,6 +444,7 @@ class Build {
   void TransposeRows(const Block& block, std::size_t strip);
   void MoveColumns(const Block& block, std::size_t item);
   void TransposeColumnsBack(const Block& block, std::size_t strip);
+  bool FrontierIn(int64_t start, int length) const;
   void MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
   void PushAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
   void PullAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
@@ -397,7 +460,9 @@ class Build {
   const BuildOptions& options_;
   const int threads_;
   StripTables strips_;
+  CrossRuns crossRuns_{strips_};
   std::array<Block, Blocks> blocks_;
+  std::array<int64_t, Blocks> frontierInBlock_{};  // placements of the previous level
   std::vector<ThreadState> states_;
   int64_t settledBefore_ = 0;
   Clock::time_point start_;
@@ -560,24 +625,74 @@ void Build::TransposeColumnsBack(const Block& block, std::size_t strip) {
   }
 }
 
-// Moves inside the lower strip, added to those of the upper strip; the
-// unreached placements they reach get the level.
+bool Build::FrontierIn(int64_t start, int length) const {
+  for (int64_t f = start >> FlagBytesShift; f <= (start + length - 1) >> FlagBytesShift; ++f)
+    if (flags_[f] != 0) return true;
+  return false;
+}
+
+// Moves inside the lower strip, added to those of the upper strip, and the
+// moves across the cut that whole rows can make; the unreached placements
+// they reach get the level.
 void Build::MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t level, ThreadState& state) {
   const std::size_t words = static_cast<std::size_t>(block.rowWords);
   const std::size_t first = item * RowsPerItem(block);
   const std::size_t end = std::min(static_cast<std::size_t>(block.rows), first + RowsPerItem(block));
+  const int k = block.pieces;
+  const int upperPieces = PiecesInPlacement - k;
+  const bool inStrips = frontierInBlock_[static_cast<std::size_t>(k)] != 0;
+  const Block* above = k + 1 < Blocks && frontierInBlock_[static_cast<std::size_t>(k + 1)] != 0
+                           ? &blocks_[static_cast<std::size_t>(k + 1)]
+                           : nullptr;
+  const Block* below = k > 0 && frontierInBlock_[static_cast<std::size_t>(k - 1)] != 0
+                           ? &blocks_[static_cast<std::size_t>(k - 1)]
+                           : nullptr;
   std::array<uint64_t, (1 << 16) / 64> reached;
   int64_t settled = 0;
   for (std::size_t row = first; row < end; ++row) {
-    const uint64_t* moved = transposed_.get() + row * words;
-    std::copy(moved, moved + words, reached.begin());
-    const auto [begin, stop] = strips_.Neighbours(block.pieces, static_cast<int>(row));
-    for (const uint16_t* n = begin; n != stop; ++n) {
-      if (rowHasFrontier_[*n] == 0) continue;
-      const int64_t from = block.rowStart[*n];
-      for (std::size_t w = 0; w + 1 < words; ++w)
-        reached[w] |= BitsFrom(frontier_, from + 64 * static_cast<int64_t>(w));
-      reached[words - 1] |= BitsFrom(frontier_, from + 64 * static_cast<int64_t>(words - 1)) & block.lastWordMask;
+    const uint32_t lower = strips_.Pattern(k, static_cast<int>(row));
+    if (inStrips) {
+      const uint64_t* moved = transposed_.get() + row * words;
+      std::copy(moved, moved + words, reached.begin());
+      const auto [begin, stop] = strips_.Neighbours(k, static_cast<int>(row));
+      for (const uint16_t* n = begin; n != stop; ++n) {
+        if (rowHasFrontier_[*n] == 0) continue;
+        const int64_t from = block.rowStart[*n];
+        for (std::size_t w = 0; w + 1 < words; ++w)
+          reached[w] |= BitsFrom(frontier_, from + 64 * static_cast<int64_t>(w));
+        reached[words - 1] |= BitsFrom(frontier_, from + 64 * static_cast<int64_t>(words - 1)) & block.lastWordMask;
+      }
+    } else {
+      std::fill(reached.begin(), reached.begin() + static_cast<std::ptrdiff_t>(words), uint64_t{0});
+    }
+    // A piece of the lower strip moving up to square f of the upper strip:
+    // a step from the fifth rank, or a hop over it from the fourth.
+    if (above != nullptr && upperPieces > 0) {
+      for (int f = 0; f < BoardFiles; ++f) {
+        const int step = 2 * BoardFiles + f;
+        const int hop = BoardFiles + f;
+        const int from = (lower >> step & 1) == 0 ? step : (lower >> hop & 1) == 0 ? hop : -1;
+        if (from < 0) continue;
+        const int64_t source = above->rowStart[static_cast<std::size_t>(strips_.Number(lower | 1u << from))];
+        if (!FrontierIn(source, above->columns)) continue;
+        for (const CrossRun& run : crossRuns_.Of(f, upperPieces - 1))
+          OrBitRun(reached.data(), run.with, frontier_, source + run.without, run.length);
+      }
+    }
+    // And down from square f: a step to the fifth rank, or a hop over it.
+    if (below != nullptr && upperPieces < PiecesInPlacement) {
+      for (int f = 0; f < BoardFiles; ++f) {
+        const int step = 2 * BoardFiles + f;
+        if ((lower >> step & 1) == 0) continue;
+        const int hop = BoardFiles + f;
+        for (const int landing : {step, hop}) {
+          if ((lower >> landing & 1) == 0) continue;
+          const int64_t source = below->rowStart[static_cast<std::size_t>(strips_.Number(lower ^ 1u << landing))];
+          if (!FrontierIn(source, below->columns)) continue;
+          for (const CrossRun& run : crossRuns_.Of(f, upperPieces))
+            OrBitRun(reached.data(), run.without, frontier_, source + run.with, run.length);
+        }
+      }
     }
     const int64_t start = block.rowStart[row];
     for (std::size_t w = 0; w < words; ++w) {
@@ -610,7 +725,7 @@ void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, Thre
       for (; bits != 0; bits &= bits - 1) {
         const int column = 64 * w + std::countr_zero(bits);
         const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, column)} << StripSquares;
-        ForEachCrossingNeighbour(s, [&](PlacementSet next) {
+        ForEachCrossingChainEnd(s, [&](PlacementSet next) {
           claimer.Add(next);
           return false;
         });
@@ -634,7 +749,7 @@ void Build::PullAcross(const Block& block, std::size_t item, uint8_t level, Thre
       for (uint64_t bits = BytesEqual(bytes_ + at, count, UnreachedMark); bits != 0; bits &= bits - 1) {
         const int column = std::countr_zero(bits);
         const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, 64 * w + column)} << StripSquares;
-        const bool found = ForEachCrossingNeighbour(s, [&](PlacementSet next) {
+        const bool found = ForEachCrossingChainEnd(s, [&](PlacementSet next) {
           const int32_t index = RankPlacement(next);
           return (frontier_[index >> 6] >> (index & 63) & 1) != 0;
         });
@@ -661,8 +776,8 @@ BuildResult Build::Run() {
   std::memset(bytes_, UnreachedMark, static_cast<std::size_t>(PositionCount));
   bytes_[GoalIndex] = 0;
   flags_[GoalIndex >> FlagBytesShift] = 1;
-  std::array<int64_t, Blocks> frontierInBlock{};
-  frontierInBlock[static_cast<std::size_t>(BlockOf(ToPlacementSet(GoalPosition())))] = 1;
+  frontierInBlock_.fill(0);
+  frontierInBlock_[static_cast<std::size_t>(BlockOf(ToPlacementSet(GoalPosition())))] = 1;
   result.countPerDistance.push_back(1);
   settledBefore_ = 1;
 
@@ -680,16 +795,21 @@ BuildResult Build::Run() {
     }
     std::vector<Phase> phases;
     phases.push_back({(flagCount_ + 255) / 256, [&](int, std::size_t item) { ExtractFrontier(item, previous); }});
+    const auto frontierIn = [&](int k) {
+      return k >= 0 && k < Blocks && frontierInBlock_[static_cast<std::size_t>(k)] != 0;
+    };
     for (const Block& block : blocks_) {
-      if (frontierInBlock[static_cast<std::size_t>(block.pieces)] == 0) continue;
-      const std::size_t rowStrips = static_cast<std::size_t>(block.columnWords);
-      const std::size_t columnStrips = static_cast<std::size_t>(block.rowWords);
-      phases.push_back({rowStrips, [&](int, std::size_t strip) { TransposeRows(block, strip); }});
-      phases.push_back({columnStrips, [&](int, std::size_t item) { MoveColumns(block, item); }});
-      phases.push_back({columnStrips, [&](int, std::size_t strip) { TransposeColumnsBack(block, strip); }});
-      phases.push_back({ItemsOf(block), [&](int t, std::size_t item) {
-                          MoveRowsAndSettle(block, item, byte, states_[static_cast<std::size_t>(t)]);
-                        }});
+      if (frontierIn(block.pieces)) {
+        const std::size_t rowStrips = static_cast<std::size_t>(block.columnWords);
+        const std::size_t columnStrips = static_cast<std::size_t>(block.rowWords);
+        phases.push_back({rowStrips, [&](int, std::size_t strip) { TransposeRows(block, strip); }});
+        phases.push_back({columnStrips, [&](int, std::size_t item) { MoveColumns(block, item); }});
+        phases.push_back({columnStrips, [&](int, std::size_t strip) { TransposeColumnsBack(block, strip); }});
+      }
+      if (frontierIn(block.pieces - 1) || frontierIn(block.pieces) || frontierIn(block.pieces + 1))
+        phases.push_back({ItemsOf(block), [&](int t, std::size_t item) {
+                            MoveRowsAndSettle(block, item, byte, states_[static_cast<std::size_t>(t)]);
+                          }});
     }
     // Across the cut: from the frontier, or into what is still unreached,
     // whichever is smaller once the moves inside the strips are done.
@@ -710,8 +830,7 @@ BuildResult Build::Run() {
                         const Block& block = blocks_[static_cast<std::size_t>(items[k].first)];
                         ThreadState& state = states_[static_cast<std::size_t>(t)];
                         if (kind == 1) {
-                          if (frontierInBlock[static_cast<std::size_t>(block.pieces)] != 0)
-                            PushAcross(block, items[k].second, byte, state);
+                          if (frontierIn(block.pieces)) PushAcross(block, items[k].second, byte, state);
                         } else {
                           PullAcross(block, items[k].second, byte, state);
                         }
@@ -723,10 +842,10 @@ BuildResult Build::Run() {
       return result;
     }
     std::swap(flags_, nextFlags_);
-    frontierInBlock.fill(0);
+    frontierInBlock_.fill(0);
     for (const auto& s : states_)
       for (int k = 0; k < Blocks; ++k)
-        frontierInBlock[static_cast<std::size_t>(k)] += s.nextInBlock[static_cast<std::size_t>(k)];
+        frontierInBlock_[static_cast<std::size_t>(k)] += s.nextInBlock[static_cast<std::size_t>(k)];
     const int64_t settled = SettledSoFar() - settledBefore_;
     result.levels.push_back({settled, std::chrono::duration<double>(Clock::now() - passStart).count(), pushed});
     if (settled == 0) break;
