@@ -109,7 +109,11 @@ constexpr int Blocks = PiecesInPlacement + 1;  // k = 0..10 pieces in the lower 
 
 constexpr uint32_t LowerPattern(PlacementSet s) { return static_cast<uint32_t>(s & LowerStrip); }
 constexpr uint32_t UpperPattern(PlacementSet s) { return static_cast<uint32_t>(s >> StripSquares); }
-constexpr int BlockOf(PlacementSet s) { return std::popcount(s & LowerStrip); }
+// Without a popcount instruction in the baseline instruction set, three
+// lookups are cheaper than the library call.
+constexpr int BlockOf(PlacementSet s) {
+  return RowPieceCount[RowPattern(s, 0)] + RowPieceCount[RowPattern(s, 1)] + RowPieceCount[RowPattern(s, 2)];
+}
 
 // The squares a piece of `from` reaches by jump chains that stay in `strip`.
 constexpr PlacementSet LandingsWithin(PlacementSet s, int from, PlacementSet strip) {
@@ -124,44 +128,98 @@ constexpr PlacementSet LandingsWithin(PlacementSet s, int from, PlacementSet str
   return reached & ~start;
 }
 
-// The pieces whose jump chains can cross the cut: those that reach, within
-// their strip, a square with a hop across it. Exact but for the mover's own
-// square, which the search below treats as a piece to hop over.
-constexpr PlacementSet CrossingJumpers(PlacementSet s) {
-  const PlacementSet empty = AllSquaresSet & ~s;
-  PlacementSet jumpers = 0;
-  const auto reachers = [&](PlacementSet hopsAcross, PlacementSet strip) {
-    const PlacementSet pieces = s & strip;
-    PlacementSet reach = hopsAcross & empty;
-    for (PlacementSet frontier = reach; frontier != 0;) {
-      frontier = HopTargets(frontier, pieces, empty & strip) & ~reach;
-      reach |= frontier;
+// The pieces of `strip` that reach, by jump chains inside it, one of the
+// squares `hopsAcross` from which a hop crosses the cut, or stand on one.
+constexpr PlacementSet PiecesReaching(PlacementSet s, PlacementSet hopsAcross, PlacementSet strip) {
+  const PlacementSet pieces = s & strip;
+  const PlacementSet empty = strip & ~s;
+  PlacementSet reach = hopsAcross & empty;
+  for (PlacementSet frontier = reach; frontier != 0;) {
+    frontier = HopTargets(frontier, pieces, empty) & ~reach;
+    reach |= frontier;
+  }
+  return pieces & (hopsAcross | HopTargets(reach, pieces, pieces));
+}
+
+// Squares of the fourth and fifth ranks with a hop up across the cut, and of
+// the sixth and seventh with a hop down across it.
+constexpr PlacementSet HopsUpAcross(PlacementSet s) {
+  return Ranks4And5 & (s >> BoardFiles) & ~(s >> (2 * BoardFiles)) & (AllSquaresSet >> (2 * BoardFiles));
+}
+constexpr PlacementSet HopsDownAcross(PlacementSet s) {
+  return Ranks6And7 & (s << BoardFiles) & ~(s << (2 * BoardFiles));
+}
+
+// What the jump chains across the cut need of a lower strip pattern, worked
+// out once for the whole row of placements that share it: which pieces reach
+// a hop across from each square of the fourth and fifth ranks (as tables over
+// those ranks' six-square patterns), and each piece's chain ends inside the
+// strip.
+struct LowerStripChains {
+  std::array<PlacementSet, 64> reachingRank4{};
+  std::array<PlacementSet, 64> reachingRank5{};
+  std::array<PlacementSet, StripSquares> within{};
+
+  explicit LowerStripChains(PlacementSet lower) {
+    for (int f = 0; f < BoardFiles; ++f) {
+      reachingRank4[std::size_t{1} << f] = PiecesReaching(lower, SquareBit(BoardFiles + f), LowerStrip);
+      reachingRank5[std::size_t{1} << f] = PiecesReaching(lower, SquareBit(2 * BoardFiles + f), LowerStrip);
     }
-    return pieces & (hopsAcross | HopTargets(reach, pieces, pieces));
-  };
-  const PlacementSet up = Ranks4And5 & (s >> BoardFiles) & (empty >> (2 * BoardFiles));
-  if (up != 0) jumpers |= reachers(up, LowerStrip);
-  const PlacementSet down = Ranks6And7 & (s << BoardFiles) & (empty << (2 * BoardFiles));
-  if (down != 0) jumpers |= reachers(down, UpperStrip);
-  return jumpers;
+    for (std::size_t m = 1; m < 64; ++m) {
+      const std::size_t lowest = m & (~m + 1);
+      reachingRank4[m] = reachingRank4[lowest] | reachingRank4[m ^ lowest];
+      reachingRank5[m] = reachingRank5[lowest] | reachingRank5[m ^ lowest];
+    }
+    for (PlacementSet pieces = lower; pieces != 0; pieces &= pieces - 1) {
+      const int from = std::countr_zero(pieces);
+      within[static_cast<std::size_t>(from)] = LandingsWithin(lower, from, LowerStrip);
+    }
+  }
+};
+
+// The squares a piece reaches from `reached` (its start and its chain ends
+// inside its strip) by going on across the cut.
+constexpr PlacementSet LandingsBeyond(PlacementSet s, int from, PlacementSet reached) {
+  const PlacementSet others = s & ~SquareBit(from);
+  const PlacementSet empty = AllSquaresSet & ~s;
+  const PlacementSet inside = reached;
+  for (PlacementSet frontier = reached; frontier != 0;) {
+    frontier = HopTargets(frontier, others, empty) & ~reached;
+    reached |= frontier;
+  }
+  return reached & ~inside;
 }
 
 // Calls visit(neighbour) for the jump chain ends a piece reaches only by
 // crossing the cut, except single hops over the fifth rank, which go with the
-// steps across the cut to whole rows (CrossRanges). Stops and returns true
-// when visit does.
+// steps across the cut to whole rows (CrossRuns). Stops and returns true when
+// visit does.
 template <class Visit>
-bool ForEachCrossingChainEnd(PlacementSet s, Visit&& visit) {
-  for (PlacementSet jumpers = CrossingJumpers(s); jumpers != 0; jumpers &= jumpers - 1) {
-    const int from = std::countr_zero(jumpers);
+bool ForEachCrossingChainEnd(PlacementSet s, const LowerStripChains& lowerChains, Visit&& visit) {
+  const auto visitEnds = [&](int from, PlacementSet ends) {
     const PlacementSet start = SquareBit(from);
-    const PlacementSet strip = start & LowerStrip ? LowerStrip : UpperStrip;
-    PlacementSet ends = JumpLandings(s, from) & ~LandingsWithin(s, from, strip);
+    // A single hop over the fifth rank is not a chain across.
     if (start & Rank4) ends &= ~((start << BoardFiles & s) << BoardFiles);
     if (start & Rank6) ends &= ~((start >> BoardFiles & s) >> BoardFiles);
     const PlacementSet without = s ^ start;
     for (; ends != 0; ends &= ends - 1)
-      if (visit(without | (ends & -ends))) return true;
+      if (visit(without | (ends & (~ends + 1)))) return true;
+    return false;
+  };
+  const PlacementSet up = HopsUpAcross(s);
+  for (PlacementSet movers = lowerChains.reachingRank4[(up >> BoardFiles) & 63] |
+                             lowerChains.reachingRank5[(up >> (2 * BoardFiles)) & 63];
+       movers != 0; movers &= movers - 1) {
+    const int from = std::countr_zero(movers);
+    const PlacementSet inside = lowerChains.within[static_cast<std::size_t>(from)] | SquareBit(from);
+    if (visitEnds(from, LandingsBeyond(s, from, inside))) return true;
+  }
+  const PlacementSet down = HopsDownAcross(s);
+  if (down == 0) return false;
+  for (PlacementSet movers = PiecesReaching(s, down, UpperStrip); movers != 0; movers &= movers - 1) {
+    const int from = std::countr_zero(movers);
+    const PlacementSet inside = LandingsWithin(s, from, UpperStrip) | SquareBit(from);
+    if (visitEnds(from, LandingsBeyond(s, from, inside))) return true;
   }
   return false;
 }
@@ -701,8 +759,7 @@ void Build::MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t leve
       const int count = std::min(64, block.columns - 64 * static_cast<int>(w));
       uint64_t fresh = reached[w] & BytesEqual(bytes_ + at, count, UnreachedMark);
       if (fresh == 0) continue;
-      settled += std::popcount(fresh);
-      for (; fresh != 0; fresh &= fresh - 1) bytes_[at + std::countr_zero(fresh)] = level;
+      for (; fresh != 0; fresh &= fresh - 1, ++settled) bytes_[at + std::countr_zero(fresh)] = level;
       RaiseFlag(nextFlags_[at >> FlagBytesShift]);
       RaiseFlag(nextFlags_[(at + count - 1) >> FlagBytesShift]);
     }
@@ -719,13 +776,15 @@ void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, Thre
   for (std::size_t row = first; row < end; ++row) {
     const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
     const int64_t start = block.rowStart[row];
+    if (!FrontierIn(start, block.columns)) continue;
+    const LowerStripChains lowerChains(lower);
     for (int w = 0; w < block.rowWords; ++w) {
       uint64_t bits = BitsFrom(frontier_, start + 64 * int64_t{w});
       if (w == block.rowWords - 1) bits &= block.lastWordMask;
       for (; bits != 0; bits &= bits - 1) {
         const int column = 64 * w + std::countr_zero(bits);
         const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, column)} << StripSquares;
-        ForEachCrossingChainEnd(s, [&](PlacementSet next) {
+        ForEachCrossingChainEnd(s, lowerChains, [&](PlacementSet next) {
           claimer.Add(next);
           return false;
         });
@@ -742,6 +801,7 @@ void Build::PullAcross(const Block& block, std::size_t item, uint8_t level, Thre
   for (std::size_t row = first; row < end; ++row) {
     const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
     const int64_t start = block.rowStart[row];
+    const LowerStripChains lowerChains(lower);
     for (int w = 0; w < block.rowWords; ++w) {
       const int64_t at = start + 64 * int64_t{w};
       const int count = std::min(64, block.columns - 64 * w);
@@ -749,7 +809,7 @@ void Build::PullAcross(const Block& block, std::size_t item, uint8_t level, Thre
       for (uint64_t bits = BytesEqual(bytes_ + at, count, UnreachedMark); bits != 0; bits &= bits - 1) {
         const int column = std::countr_zero(bits);
         const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, 64 * w + column)} << StripSquares;
-        const bool found = ForEachCrossingChainEnd(s, [&](PlacementSet next) {
+        const bool found = ForEachCrossingChainEnd(s, lowerChains, [&](PlacementSet next) {
           const int32_t index = RankPlacement(next);
           return (frontier_[index >> 6] >> (index & 63) & 1) != 0;
         });
