@@ -206,7 +206,20 @@ bool ForEachCrossingChainEnd(PlacementSet s, const LowerStripChains& lowerChains
       if (visit(without | (ends & (~ends + 1)))) return true;
     return false;
   };
-  const PlacementSet up = HopsUpAcross(s);
+  // A piece whose only way across is a single hop over the fifth rank has no
+  // chain across unless it can hop on from where it lands.
+  const PlacementSet empty = AllSquaresSet & ~s;
+  PlacementSet up = HopsUpAcross(s);
+  PlacementSet down = HopsDownAcross(s);
+  const PlacementSet singleUp = up & Rank4 & s;
+  const PlacementSet singleDown = down & Rank6 & s;
+  if ((singleUp | singleDown) != 0) {
+    const PlacementSet hopsFrom = (~FilesGHSet & (s >> 1) & (empty >> 2)) | (~FilesCDSet & (s << 1) & (empty << 2)) |
+                                  ((s >> BoardFiles) & (empty >> (2 * BoardFiles))) |
+                                  ((s << BoardFiles) & (empty << (2 * BoardFiles)));
+    up &= ~(singleUp & ~(hopsFrom >> (2 * BoardFiles)));
+    down &= ~(singleDown & ~(hopsFrom << (2 * BoardFiles)));
+  }
   for (PlacementSet movers = lowerChains.reachingRank4[(up >> BoardFiles) & 63] |
                              lowerChains.reachingRank5[(up >> (2 * BoardFiles)) & 63];
        movers != 0; movers &= movers - 1) {
@@ -214,7 +227,6 @@ bool ForEachCrossingChainEnd(PlacementSet s, const LowerStripChains& lowerChains
     const PlacementSet inside = lowerChains.within[static_cast<std::size_t>(from)] | SquareBit(from);
     if (visitEnds(from, LandingsBeyond(s, from, inside))) return true;
   }
-  const PlacementSet down = HopsDownAcross(s);
   if (down == 0) return false;
   for (PlacementSet movers = PiecesReaching(s, down, UpperStrip); movers != 0; movers &= movers - 1) {
     const int from = std::countr_zero(movers);
@@ -384,14 +396,23 @@ inline uint64_t BitsFrom(const uint64_t* bits, int64_t first) {
   return (bits[word] >> shift) | (bits[word + 1] << (64 - shift));
 }
 
-// Bit i set where bytes[i] == value, for i < count <= 64.
+// Bit i set where bytes[i] == value, for i < count <= 64: eight bytes at a
+// time, each byte's equality as its high bit, the eight high bits gathered by
+// a multiplication.
 inline uint64_t BytesEqual(const uint8_t* bytes, int count, uint8_t value) {
+  constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr uint64_t Gather = 0x0102040810204080ull;
+  const uint64_t pattern = 0x0101010101010101ull * value;
   uint64_t mask = 0;
-  if (count == 64) {
-    for (int i = 0; i < 64; ++i) mask |= static_cast<uint64_t>(bytes[i] == value) << i;
-  } else {
-    for (int i = 0; i < count; ++i) mask |= static_cast<uint64_t>(bytes[i] == value) << i;
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    const uint64_t x = word ^ pattern;
+    const uint64_t equal = ~(((x & Low7) + Low7) | x) & ~Low7;
+    mask |= ((equal >> 7) * Gather >> 56) << i;
   }
+  for (; i < count; ++i) mask |= static_cast<uint64_t>(bytes[i] == value) << i;
   return mask;
 }
 
@@ -469,6 +490,11 @@ class Claimer {
 
 // ---------------------------------------------------------------------------
 // The search.
+
+// Across the cut, a push costs about as much per frontier placement as a pull
+// per placement still unreached; a pull also reads the whole array, worth some
+// three million placements.
+constexpr bool PushIsCheaper(int64_t frontier, int64_t unreached) { return frontier <= unreached + 3'000'000; }
 
 class Build {
  public:
@@ -884,7 +910,7 @@ BuildResult Build::Run() {
                         if (kind < 0) {
                           const int64_t unreached = PositionCount - SettledSoFar();
                           int expected = -1;
-                          decided.compare_exchange_strong(expected, frontierCount <= unreached ? 1 : 0);
+                          decided.compare_exchange_strong(expected, PushIsCheaper(frontierCount, unreached) ? 1 : 0);
                           kind = decided.load();
                         }
                         const Block& block = blocks_[static_cast<std::size_t>(items[k].first)];
