@@ -49,6 +49,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -150,30 +151,39 @@ constexpr PlacementSet HopsDownAcross(PlacementSet s) {
   return Ranks6And7 & (s << BoardFiles) & ~(s << (2 * BoardFiles));
 }
 
-// What the jump chains across the cut need of a lower strip pattern, worked
-// out once for the whole row of placements that share it: which pieces reach
-// a hop across from each square of the fourth and fifth ranks (as tables over
-// those ranks' six-square patterns), and each piece's chain ends inside the
-// strip.
-struct LowerStripChains {
-  std::array<PlacementSet, 64> reachingRank4{};
-  std::array<PlacementSet, 64> reachingRank5{};
-  std::array<PlacementSet, StripSquares> within{};
+// What the jump chains across the cut need of one strip's pattern, worked out
+// once for all the placements that share it (a row for the lower strip, a
+// column for the upper): which pieces reach a hop across from each square of
+// the two ranks next to the cut (as tables over those ranks' six-square
+// patterns), and each piece's chain ends inside the strip.
+struct StripChains {
+  int nearShift = 0;  // the rank next to the cut, and the one beyond it
+  int farShift = 0;
+  std::array<PlacementSet, 64> reachingNear{};
+  std::array<PlacementSet, 64> reachingFar{};
+  std::array<PlacementSet, SquareCount> within{};
 
-  explicit LowerStripChains(PlacementSet lower) {
+  StripChains(PlacementSet pieces, PlacementSet strip) {
+    const bool lower = strip == LowerStrip;
+    nearShift = lower ? 2 * BoardFiles : 3 * BoardFiles;
+    farShift = lower ? BoardFiles : 4 * BoardFiles;
     for (int f = 0; f < BoardFiles; ++f) {
-      reachingRank4[std::size_t{1} << f] = PiecesReaching(lower, SquareBit(BoardFiles + f), LowerStrip);
-      reachingRank5[std::size_t{1} << f] = PiecesReaching(lower, SquareBit(2 * BoardFiles + f), LowerStrip);
+      reachingNear[std::size_t{1} << f] = PiecesReaching(pieces, SquareBit(nearShift + f), strip);
+      reachingFar[std::size_t{1} << f] = PiecesReaching(pieces, SquareBit(farShift + f), strip);
     }
     for (std::size_t m = 1; m < 64; ++m) {
       const std::size_t lowest = m & (~m + 1);
-      reachingRank4[m] = reachingRank4[lowest] | reachingRank4[m ^ lowest];
-      reachingRank5[m] = reachingRank5[lowest] | reachingRank5[m ^ lowest];
+      reachingNear[m] = reachingNear[lowest] | reachingNear[m ^ lowest];
+      reachingFar[m] = reachingFar[lowest] | reachingFar[m ^ lowest];
     }
-    for (PlacementSet pieces = lower; pieces != 0; pieces &= pieces - 1) {
-      const int from = std::countr_zero(pieces);
-      within[static_cast<std::size_t>(from)] = LandingsWithin(lower, from, LowerStrip);
+    for (PlacementSet rest = pieces; rest != 0; rest &= rest - 1) {
+      const int from = std::countr_zero(rest);
+      within[static_cast<std::size_t>(from)] = LandingsWithin(pieces, from, strip);
     }
+  }
+  // The pieces with a chain to one of the squares `across`.
+  PlacementSet Reaching(PlacementSet across) const {
+    return reachingNear[(across >> nearShift) & 63] | reachingFar[(across >> farShift) & 63];
   }
 };
 
@@ -190,12 +200,16 @@ constexpr PlacementSet LandingsBeyond(PlacementSet s, int from, PlacementSet rea
   return reached & ~inside;
 }
 
-// Calls visit(neighbour) for the jump chain ends a piece reaches only by
-// crossing the cut, except single hops over the fifth rank, which go with the
-// steps across the cut to whole rows (CrossRuns). Stops and returns true when
-// visit does.
+enum class Movers { Lower, Upper, Both };
+
+// Calls visit(neighbour) for the jump chain ends a piece of the chosen strips
+// reaches only by crossing the cut, except single hops over the fifth rank,
+// which go with the steps across the cut to whole rows (CrossRuns). A strip
+// without its StripChains gets its chains searched here. Stops and returns
+// true when visit does.
 template <class Visit>
-bool ForEachCrossingChainEnd(PlacementSet s, const LowerStripChains& lowerChains, Visit&& visit) {
+bool ForEachCrossingChainEnd(PlacementSet s, Movers movers, const StripChains* lowerChains,
+                             const StripChains* upperChains, Visit&& visit) {
   const auto visitEnds = [&](int from, PlacementSet ends) {
     const PlacementSet start = SquareBit(from);
     // A single hop over the fifth rank is not a chain across.
@@ -209,8 +223,8 @@ bool ForEachCrossingChainEnd(PlacementSet s, const LowerStripChains& lowerChains
   // A piece whose only way across is a single hop over the fifth rank has no
   // chain across unless it can hop on from where it lands.
   const PlacementSet empty = AllSquaresSet & ~s;
-  PlacementSet up = HopsUpAcross(s);
-  PlacementSet down = HopsDownAcross(s);
+  PlacementSet up = movers != Movers::Upper ? HopsUpAcross(s) : 0;
+  PlacementSet down = movers != Movers::Lower ? HopsDownAcross(s) : 0;
   const PlacementSet singleUp = up & Rank4 & s;
   const PlacementSet singleDown = down & Rank6 & s;
   if ((singleUp | singleDown) != 0) {
@@ -220,20 +234,19 @@ bool ForEachCrossingChainEnd(PlacementSet s, const LowerStripChains& lowerChains
     up &= ~(singleUp & ~(hopsFrom >> (2 * BoardFiles)));
     down &= ~(singleDown & ~(hopsFrom << (2 * BoardFiles)));
   }
-  for (PlacementSet movers = lowerChains.reachingRank4[(up >> BoardFiles) & 63] |
-                             lowerChains.reachingRank5[(up >> (2 * BoardFiles)) & 63];
-       movers != 0; movers &= movers - 1) {
-    const int from = std::countr_zero(movers);
-    const PlacementSet inside = lowerChains.within[static_cast<std::size_t>(from)] | SquareBit(from);
-    if (visitEnds(from, LandingsBeyond(s, from, inside))) return true;
-  }
-  if (down == 0) return false;
-  for (PlacementSet movers = PiecesReaching(s, down, UpperStrip); movers != 0; movers &= movers - 1) {
-    const int from = std::countr_zero(movers);
-    const PlacementSet inside = LandingsWithin(s, from, UpperStrip) | SquareBit(from);
-    if (visitEnds(from, LandingsBeyond(s, from, inside))) return true;
-  }
-  return false;
+  const auto visitMovers = [&](PlacementSet across, const StripChains* chains, PlacementSet strip) {
+    if (across == 0) return false;
+    for (PlacementSet rest = chains != nullptr ? chains->Reaching(across) : PiecesReaching(s, across, strip); rest != 0;
+         rest &= rest - 1) {
+      const int from = std::countr_zero(rest);
+      const PlacementSet inside =
+          (chains != nullptr ? chains->within[static_cast<std::size_t>(from)] : LandingsWithin(s, from, strip)) |
+          SquareBit(from);
+      if (visitEnds(from, LandingsBeyond(s, from, inside))) return true;
+    }
+    return false;
+  };
+  return visitMovers(up, lowerChains, LowerStrip) || visitMovers(down, upperChains, UpperStrip);
 }
 
 // The patterns of one strip, numbered within each piece count in the order
@@ -371,6 +384,9 @@ struct Block {
   int rowWords = 0;
   int columnWords = 0;  // words of a row of the transposed block
   std::vector<int32_t> rowStart;
+  // Cleared once no placement of the row is unreached; the last levels skip
+  // those rows.
+  std::vector<uint8_t> rowHasUnreached;
   uint64_t lastWordMask = 0;  // the valid bits of a row's last word
 };
 
@@ -531,7 +547,7 @@ class Build {
   bool FrontierIn(int64_t start, int length) const;
   void MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
   void PushAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
-  void PullAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
+  void PullAcross(Block& block, std::size_t item, uint8_t level, ThreadState& state);
 
   std::size_t RowsPerItem(const Block& block) const {
     return static_cast<std::size_t>(std::max(1, (1 << 15) / std::max(block.columns, 1)));
@@ -581,6 +597,7 @@ Build::Build(TBuf& buf, const BuildOptions& options)
     block.lastWordMask = block.columns % 64 == 0 ? ~uint64_t{0} : (uint64_t{1} << (block.columns % 64)) - 1;
     const PlacementSet firstUpper = PlacementSet{strips_.Pattern(PiecesInPlacement - k, 0)} << StripSquares;
     block.rowStart.resize(static_cast<std::size_t>(block.rows));
+    block.rowHasUnreached.assign(static_cast<std::size_t>(block.rows), 1);
     for (int i = 0; i < block.rows; ++i)
       block.rowStart[static_cast<std::size_t>(i)] = RankPlacement(strips_.Pattern(k, i) | firstUpper);
     scratchWords =
@@ -734,6 +751,7 @@ void Build::MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t leve
   std::array<uint64_t, (1 << 16) / 64> reached;
   int64_t settled = 0;
   for (std::size_t row = first; row < end; ++row) {
+    if (block.rowHasUnreached[row] == 0) continue;
     const uint32_t lower = strips_.Pattern(k, static_cast<int>(row));
     if (inStrips) {
       const uint64_t* moved = transposed_.get() + row * words;
@@ -803,14 +821,15 @@ void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, Thre
     const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
     const int64_t start = block.rowStart[row];
     if (!FrontierIn(start, block.columns)) continue;
-    const LowerStripChains lowerChains(lower);
+    std::optional<StripChains> lowerChains;
     for (int w = 0; w < block.rowWords; ++w) {
       uint64_t bits = BitsFrom(frontier_, start + 64 * int64_t{w});
       if (w == block.rowWords - 1) bits &= block.lastWordMask;
       for (; bits != 0; bits &= bits - 1) {
         const int column = 64 * w + std::countr_zero(bits);
         const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, column)} << StripSquares;
-        ForEachCrossingChainEnd(s, lowerChains, [&](PlacementSet next) {
+        if (!lowerChains) lowerChains.emplace(lower, LowerStrip);
+        ForEachCrossingChainEnd(s, Movers::Both, &*lowerChains, nullptr, [&](PlacementSet next) {
           claimer.Add(next);
           return false;
         });
@@ -819,27 +838,33 @@ void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, Thre
   }
 }
 
-void Build::PullAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state) {
+void Build::PullAcross(Block& block, std::size_t item, uint8_t level, ThreadState& state) {
   const int upperPieces = PiecesInPlacement - block.pieces;
   const std::size_t first = item * RowsPerItem(block);
   const std::size_t end = std::min(static_cast<std::size_t>(block.rows), first + RowsPerItem(block));
   int64_t settled = 0;
   for (std::size_t row = first; row < end; ++row) {
+    if (block.rowHasUnreached[row] == 0) continue;
     const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
     const int64_t start = block.rowStart[row];
-    const LowerStripChains lowerChains(lower);
+    std::optional<StripChains> lowerChains;
+    bool stillUnreached = false;
     for (int w = 0; w < block.rowWords; ++w) {
       const int64_t at = start + 64 * int64_t{w};
       const int count = std::min(64, block.columns - 64 * w);
       bool any = false;
       for (uint64_t bits = BytesEqual(bytes_ + at, count, UnreachedMark); bits != 0; bits &= bits - 1) {
+        if (!lowerChains) lowerChains.emplace(lower, LowerStrip);
         const int column = std::countr_zero(bits);
         const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, 64 * w + column)} << StripSquares;
-        const bool found = ForEachCrossingChainEnd(s, lowerChains, [&](PlacementSet next) {
+        const bool found = ForEachCrossingChainEnd(s, Movers::Both, &*lowerChains, nullptr, [&](PlacementSet next) {
           const int32_t index = RankPlacement(next);
           return (frontier_[index >> 6] >> (index & 63) & 1) != 0;
         });
-        if (!found) continue;
+        if (!found) {
+          stillUnreached = true;
+          continue;
+        }
         bytes_[at + column] = level;
         ++settled;
         any = true;
@@ -849,6 +874,7 @@ void Build::PullAcross(const Block& block, std::size_t item, uint8_t level, Thre
         RaiseFlag(nextFlags_[(at + count - 1) >> FlagBytesShift]);
       }
     }
+    if (!stillUnreached) block.rowHasUnreached[row] = 0;
   }
   state.nextInBlock[static_cast<std::size_t>(block.pieces)] += settled;
   state.settled.fetch_add(settled, std::memory_order_relaxed);
@@ -879,6 +905,12 @@ BuildResult Build::Run() {
       s.settled.store(0);
       s.nextInBlock.fill(0);
     }
+    // Across the cut: pushed from the frontier, or pulled into what is still
+    // unreached, whichever is smaller; the moves inside the strips settle
+    // more than half of the unreached before (measured: from the level that
+    // assigns 14 on, pulling is the cheaper).
+    const int64_t frontierCount = result.countPerDistance.back();
+    const bool pushed = PushIsCheaper(frontierCount, (PositionCount - settledBefore_) * 2 / 5);
     std::vector<Phase> phases;
     phases.push_back({(flagCount_ + 255) / 256, [&](int, std::size_t item) { ExtractFrontier(item, previous); }});
     const auto frontierIn = [&](int k) {
@@ -897,32 +929,18 @@ BuildResult Build::Run() {
                             MoveRowsAndSettle(block, item, byte, states_[static_cast<std::size_t>(t)]);
                           }});
     }
-    // Across the cut: from the frontier, or into what is still unreached,
-    // whichever is smaller once the moves inside the strips are done.
     std::vector<std::pair<int, std::size_t>> items;
     for (const Block& block : blocks_)
       for (std::size_t i = 0; i < ItemsOf(block); ++i) items.emplace_back(block.pieces, i);
-    const int64_t frontierCount = result.countPerDistance.back();
-    bool pushed = true;
-    std::atomic<int> decided{-1};
     phases.push_back({items.size(), [&](int t, std::size_t k) {
-                        int kind = decided.load();
-                        if (kind < 0) {
-                          const int64_t unreached = PositionCount - SettledSoFar();
-                          int expected = -1;
-                          decided.compare_exchange_strong(expected, PushIsCheaper(frontierCount, unreached) ? 1 : 0);
-                          kind = decided.load();
-                        }
-                        const Block& block = blocks_[static_cast<std::size_t>(items[k].first)];
+                        Block& block = blocks_[static_cast<std::size_t>(items[k].first)];
                         ThreadState& state = states_[static_cast<std::size_t>(t)];
-                        if (kind == 1) {
-                          if (frontierIn(block.pieces)) PushAcross(block, items[k].second, byte, state);
-                        } else {
+                        if (!pushed)
                           PullAcross(block, items[k].second, byte, state);
-                        }
+                        else if (frontierIn(block.pieces))
+                          PushAcross(block, items[k].second, byte, state);
                       }});
     RunPhases(level, phases);
-    pushed = decided.load() != 0;
     if (Cancelled()) {
       result.cancelled = true;
       return result;
