@@ -21,18 +21,33 @@
 //  - a move in the upper strip turns column h into column h': the block is
 //    transposed in 64x64 tiles, the columns ORed the same way, and the result
 //    transposed back.
-// The rest (steps across the cut and the jump chains that cross it, some 16%
-// of the moves) are generated placement by placement: pushed from the
-// frontier while it is small, pulled into the unreached placements when
-// fewer of those remain.
+// Moves across the cut, some 16% of all moves:
+//  - steps between the fifth and sixth ranks and single hops over the fifth
+//    rank also go to whole rows: for a fixed part of the upper pattern below
+//    the square the piece enters or leaves, the placements of one row map to
+//    a run of consecutive placements of another (CrossRuns), so the move
+//    copies runs of bits;
+//  - jump chains that cross the cut in any other way are generated placement
+//    by placement, with what depends on the lower pattern alone worked out
+//    once per row: pushed from the frontier while it is small, pulled into
+//    the unreached placements once fewer of those remain.
 //
 // Per level: (1) the frontier's bits from the byte array; (2) per block, the
-// in-strip moves, writing the level into the unreached bytes they reach;
-// (3) the moves across the cut. The threads share each phase's items through
-// an atomic counter and meet at a barrier between phases; the calling thread
-// reports progress and watches the cancel flag. A flag per kilobyte of the
-// array tells where the frontier lies, so the sparse first and last levels
-// skip most of it.
+// row and column moves, writing the level into the unreached bytes they
+// reach; (3) the chains across the cut. The threads share each phase's items
+// through an atomic counter and meet at a barrier between phases; the calling
+// thread reports progress and watches the cancel flag. A flag per kilobyte of
+// the array tells where the frontier lies, and a flag per row whether any of
+// it is still unreached, so the sparse first and last levels skip most of the
+// array.
+//
+// Memory: the 254 MB array, the frontier's bitset (32 MB), two scratch
+// matrices for the largest block (9 MB each) and the tables (about 8 MB):
+// 322 MB at the peak. Measured on the shared 2-core machine
+// (bench/build_bench full): 8-9 s wall when it is quiet, up to 10.5 s when
+// it is not; the levels assigning 13 and 14 cost most (about 1.7 s each), and
+// per-placement chains across the cut are about half of all the work. The
+// first 12 levels take 4.4 s against 152 s for the plain search.
 
 #include "database/build.h"
 
@@ -151,39 +166,35 @@ constexpr PlacementSet HopsDownAcross(PlacementSet s) {
   return Ranks6And7 & (s << BoardFiles) & ~(s << (2 * BoardFiles));
 }
 
-// What the jump chains across the cut need of one strip's pattern, worked out
-// once for all the placements that share it (a row for the lower strip, a
-// column for the upper): which pieces reach a hop across from each square of
-// the two ranks next to the cut (as tables over those ranks' six-square
-// patterns), and each piece's chain ends inside the strip.
-struct StripChains {
-  int nearShift = 0;  // the rank next to the cut, and the one beyond it
-  int farShift = 0;
-  std::array<PlacementSet, 64> reachingNear{};
-  std::array<PlacementSet, 64> reachingFar{};
-  std::array<PlacementSet, SquareCount> within{};
+// What the jump chains across the cut need of a lower strip pattern, worked
+// out once for the whole row of placements that share it: which pieces reach
+// a hop across from each square of the fourth and fifth ranks (as tables over
+// those ranks' six-square patterns), and each piece's chain ends inside the
+// strip. (The upper strip's patterns change along a row; theirs are searched
+// placement by placement.)
+struct LowerStripChains {
+  std::array<PlacementSet, 64> reachingRank4{};
+  std::array<PlacementSet, 64> reachingRank5{};
+  std::array<PlacementSet, StripSquares> within{};
 
-  StripChains(PlacementSet pieces, PlacementSet strip) {
-    const bool lower = strip == LowerStrip;
-    nearShift = lower ? 2 * BoardFiles : 3 * BoardFiles;
-    farShift = lower ? BoardFiles : 4 * BoardFiles;
+  explicit LowerStripChains(PlacementSet lower) {
     for (int f = 0; f < BoardFiles; ++f) {
-      reachingNear[std::size_t{1} << f] = PiecesReaching(pieces, SquareBit(nearShift + f), strip);
-      reachingFar[std::size_t{1} << f] = PiecesReaching(pieces, SquareBit(farShift + f), strip);
+      reachingRank4[std::size_t{1} << f] = PiecesReaching(lower, SquareBit(BoardFiles + f), LowerStrip);
+      reachingRank5[std::size_t{1} << f] = PiecesReaching(lower, SquareBit(2 * BoardFiles + f), LowerStrip);
     }
     for (std::size_t m = 1; m < 64; ++m) {
       const std::size_t lowest = m & (~m + 1);
-      reachingNear[m] = reachingNear[lowest] | reachingNear[m ^ lowest];
-      reachingFar[m] = reachingFar[lowest] | reachingFar[m ^ lowest];
+      reachingRank4[m] = reachingRank4[lowest] | reachingRank4[m ^ lowest];
+      reachingRank5[m] = reachingRank5[lowest] | reachingRank5[m ^ lowest];
     }
-    for (PlacementSet rest = pieces; rest != 0; rest &= rest - 1) {
-      const int from = std::countr_zero(rest);
-      within[static_cast<std::size_t>(from)] = LandingsWithin(pieces, from, strip);
+    for (PlacementSet pieces = lower; pieces != 0; pieces &= pieces - 1) {
+      const int from = std::countr_zero(pieces);
+      within[static_cast<std::size_t>(from)] = LandingsWithin(lower, from, LowerStrip);
     }
   }
   // The pieces with a chain to one of the squares `across`.
   PlacementSet Reaching(PlacementSet across) const {
-    return reachingNear[(across >> nearShift) & 63] | reachingFar[(across >> farShift) & 63];
+    return reachingRank4[(across >> BoardFiles) & 63] | reachingRank5[(across >> (2 * BoardFiles)) & 63];
   }
 };
 
@@ -200,18 +211,15 @@ constexpr PlacementSet LandingsBeyond(PlacementSet s, int from, PlacementSet rea
   return reached & ~inside;
 }
 
-enum class Movers { Lower, Upper, Both };
-
-// Calls visit(neighbour) for the jump chain ends a piece of the chosen strips
-// reaches only by crossing the cut, except single hops over the fifth rank,
-// which go with the steps across the cut to whole rows (CrossRuns). A strip
-// without its StripChains gets its chains searched here. Stops and returns
-// true when visit does.
+// Calls visit(neighbour) for the jump chain ends a piece reaches only by
+// crossing the cut, except single hops over the fifth rank, which go with the
+// steps across the cut to whole rows (CrossRuns). Stops and returns true when
+// visit does.
 template <class Visit>
-bool ForEachCrossingChainEnd(PlacementSet s, Movers movers, const StripChains* lowerChains,
-                             const StripChains* upperChains, Visit&& visit) {
-  const auto visitEnds = [&](int from, PlacementSet ends) {
+bool ForEachCrossingChainEnd(PlacementSet s, const LowerStripChains& lowerChains, Visit&& visit) {
+  const auto visitEnds = [&](int from, PlacementSet inside) {
     const PlacementSet start = SquareBit(from);
+    PlacementSet ends = LandingsBeyond(s, from, inside | start);
     // A single hop over the fifth rank is not a chain across.
     if (start & Rank4) ends &= ~((start << BoardFiles & s) << BoardFiles);
     if (start & Rank6) ends &= ~((start >> BoardFiles & s) >> BoardFiles);
@@ -223,8 +231,8 @@ bool ForEachCrossingChainEnd(PlacementSet s, Movers movers, const StripChains* l
   // A piece whose only way across is a single hop over the fifth rank has no
   // chain across unless it can hop on from where it lands.
   const PlacementSet empty = AllSquaresSet & ~s;
-  PlacementSet up = movers != Movers::Upper ? HopsUpAcross(s) : 0;
-  PlacementSet down = movers != Movers::Lower ? HopsDownAcross(s) : 0;
+  PlacementSet up = HopsUpAcross(s);
+  PlacementSet down = HopsDownAcross(s);
   const PlacementSet singleUp = up & Rank4 & s;
   const PlacementSet singleDown = down & Rank6 & s;
   if ((singleUp | singleDown) != 0) {
@@ -234,19 +242,16 @@ bool ForEachCrossingChainEnd(PlacementSet s, Movers movers, const StripChains* l
     up &= ~(singleUp & ~(hopsFrom >> (2 * BoardFiles)));
     down &= ~(singleDown & ~(hopsFrom << (2 * BoardFiles)));
   }
-  const auto visitMovers = [&](PlacementSet across, const StripChains* chains, PlacementSet strip) {
-    if (across == 0) return false;
-    for (PlacementSet rest = chains != nullptr ? chains->Reaching(across) : PiecesReaching(s, across, strip); rest != 0;
-         rest &= rest - 1) {
-      const int from = std::countr_zero(rest);
-      const PlacementSet inside =
-          (chains != nullptr ? chains->within[static_cast<std::size_t>(from)] : LandingsWithin(s, from, strip)) |
-          SquareBit(from);
-      if (visitEnds(from, LandingsBeyond(s, from, inside))) return true;
-    }
-    return false;
-  };
-  return visitMovers(up, lowerChains, LowerStrip) || visitMovers(down, upperChains, UpperStrip);
+  for (PlacementSet movers = lowerChains.Reaching(up); movers != 0; movers &= movers - 1) {
+    const int from = std::countr_zero(movers);
+    if (visitEnds(from, lowerChains.within[static_cast<std::size_t>(from)])) return true;
+  }
+  if (down == 0) return false;
+  for (PlacementSet movers = PiecesReaching(s, down, UpperStrip); movers != 0; movers &= movers - 1) {
+    const int from = std::countr_zero(movers);
+    if (visitEnds(from, LandingsWithin(s, from, UpperStrip))) return true;
+  }
+  return false;
 }
 
 // The patterns of one strip, numbered within each piece count in the order
@@ -575,8 +580,11 @@ class Build {
   uint8_t* flags_ = nullptr;      // where the previous level lies
   uint8_t* nextFlags_ = nullptr;  // where this level lies
   std::size_t flagCount_ = 0;
-  std::unique_ptr<uint64_t[]> transposed_;  // the frontier's columns, then the moved rows
-  std::unique_ptr<uint64_t[]> movedColumns_;
+  // The frontier's columns, then the moved rows; and the moved columns. In
+  // huge pages where allowed, as the column moves read rows all over them.
+  ZeroedBytes scratchStore_[2];
+  uint64_t* transposed_ = nullptr;
+  uint64_t* movedColumns_ = nullptr;
   std::unique_ptr<uint8_t[]> rowHasFrontier_;
 };
 
@@ -614,8 +622,9 @@ Build::Build(TBuf& buf, const BuildOptions& options)
   flagStore_[1] = AllocateZeroedBytes(flagCount_);
   flags_ = flagStore_[0].get();
   nextFlags_ = flagStore_[1].get();
-  transposed_ = std::make_unique_for_overwrite<uint64_t[]>(scratchWords);
-  movedColumns_ = std::make_unique_for_overwrite<uint64_t[]>(scratchWords);
+  for (ZeroedBytes& store : scratchStore_) store = AllocateZeroedBytes(scratchWords * sizeof(uint64_t));
+  transposed_ = reinterpret_cast<uint64_t*>(scratchStore_[0].get());
+  movedColumns_ = reinterpret_cast<uint64_t*>(scratchStore_[1].get());
   rowHasFrontier_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(maxRows));
 }
 
@@ -695,11 +704,11 @@ void Build::MoveColumns(const Block& block, std::size_t item) {
   const int first = static_cast<int>(item) * 64;
   const int end = std::min(block.columns, first + 64);
   for (int h = first; h < end; ++h) {
-    uint64_t* out = movedColumns_.get() + static_cast<std::size_t>(h) * words;
+    uint64_t* out = movedColumns_ + static_cast<std::size_t>(h) * words;
     std::fill(out, out + words, uint64_t{0});
     const auto [begin, stop] = strips_.Neighbours(upperPieces, h);
     for (const uint16_t* n = begin; n != stop; ++n) {
-      const uint64_t* in = transposed_.get() + static_cast<std::size_t>(*n) * words;
+      const uint64_t* in = transposed_ + static_cast<std::size_t>(*n) * words;
       for (std::size_t w = 0; w < words; ++w) out[w] |= in[w];
     }
   }
@@ -754,7 +763,7 @@ void Build::MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t leve
     if (block.rowHasUnreached[row] == 0) continue;
     const uint32_t lower = strips_.Pattern(k, static_cast<int>(row));
     if (inStrips) {
-      const uint64_t* moved = transposed_.get() + row * words;
+      const uint64_t* moved = transposed_ + row * words;
       std::copy(moved, moved + words, reached.begin());
       const auto [begin, stop] = strips_.Neighbours(k, static_cast<int>(row));
       for (const uint16_t* n = begin; n != stop; ++n) {
@@ -821,15 +830,15 @@ void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, Thre
     const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
     const int64_t start = block.rowStart[row];
     if (!FrontierIn(start, block.columns)) continue;
-    std::optional<StripChains> lowerChains;
+    std::optional<LowerStripChains> lowerChains;
     for (int w = 0; w < block.rowWords; ++w) {
       uint64_t bits = BitsFrom(frontier_, start + 64 * int64_t{w});
       if (w == block.rowWords - 1) bits &= block.lastWordMask;
       for (; bits != 0; bits &= bits - 1) {
         const int column = 64 * w + std::countr_zero(bits);
         const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, column)} << StripSquares;
-        if (!lowerChains) lowerChains.emplace(lower, LowerStrip);
-        ForEachCrossingChainEnd(s, Movers::Both, &*lowerChains, nullptr, [&](PlacementSet next) {
+        if (!lowerChains) lowerChains.emplace(lower);
+        ForEachCrossingChainEnd(s, *lowerChains, [&](PlacementSet next) {
           claimer.Add(next);
           return false;
         });
@@ -847,17 +856,17 @@ void Build::PullAcross(Block& block, std::size_t item, uint8_t level, ThreadStat
     if (block.rowHasUnreached[row] == 0) continue;
     const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
     const int64_t start = block.rowStart[row];
-    std::optional<StripChains> lowerChains;
+    std::optional<LowerStripChains> lowerChains;
     bool stillUnreached = false;
     for (int w = 0; w < block.rowWords; ++w) {
       const int64_t at = start + 64 * int64_t{w};
       const int count = std::min(64, block.columns - 64 * w);
       bool any = false;
       for (uint64_t bits = BytesEqual(bytes_ + at, count, UnreachedMark); bits != 0; bits &= bits - 1) {
-        if (!lowerChains) lowerChains.emplace(lower, LowerStrip);
+        if (!lowerChains) lowerChains.emplace(lower);
         const int column = std::countr_zero(bits);
         const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, 64 * w + column)} << StripSquares;
-        const bool found = ForEachCrossingChainEnd(s, Movers::Both, &*lowerChains, nullptr, [&](PlacementSet next) {
+        const bool found = ForEachCrossingChainEnd(s, *lowerChains, [&](PlacementSet next) {
           const int32_t index = RankPlacement(next);
           return (frontier_[index >> 6] >> (index & 63) & 1) != 0;
         });

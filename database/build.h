@@ -42,7 +42,9 @@ struct BuildOptions {
 struct BuildLevel {
   int64_t settled = 0;
   double seconds = 0;
-  bool expandedFrontier = false;  // true: from the frontier's list; false: unreached placements looked for it
+  // How the jump chains across the middle of the board were found: pushed from
+  // the frontier (true), or pulled by the unreached placements (false).
+  bool expandedFrontier = false;
 };
 
 struct BuildResult {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -83,6 +84,24 @@ TEST(BuildStopped, FirstLevelsEqualTheLiteralSearchByteForByte) {
   const auto reached =
       std::count_if(buf->Data(), buf->Data() + PositionCount, [](uint8_t b) { return b != UnreachedMark; });
   EXPECT_EQ(static_cast<std::size_t>(reached), literal.size());
+}
+
+// The threads share rows, columns and runs of the array; the bytes must not
+// depend on how many there are.
+TEST(BuildStopped, OneThreadAndThreeGiveTheSameBytes) {
+  constexpr int Levels = 9;
+  std::vector<std::unique_ptr<TBuf>> bufs;
+  std::vector<BuildResult> results;
+  for (const int threads : {1, 3}) {
+    bufs.push_back(std::make_unique<TBuf>());
+    BuildOptions options;
+    options.maxLevel = Levels;
+    options.threads = threads;
+    results.push_back(ComputeDistances(*bufs.back(), options));
+  }
+  EXPECT_EQ(results[0].countPerDistance, results[1].countPerDistance);
+  EXPECT_EQ(results[0].countPerDistance.back(), 6454388);
+  EXPECT_EQ(std::memcmp(bufs[0]->Data(), bufs[1]->Data(), static_cast<std::size_t>(PositionCount)), 0);
 }
 
 TEST(BuildStopped, GoalSuccessorsAreOneAndTheBuildReportsOnce) {
