@@ -141,7 +141,7 @@ TEST(BuildCancel, StopsAndWritesNoFile) {
 }
 
 TEST(BuildOutOfMemory, IsReportedWithoutAFile) {
-  if (FullBuildTooSlowHere) GTEST_SKIP() << "the sanitizers reserve address space beyond any small limit";
+  if (UnderSanitizers) GTEST_SKIP() << "the sanitizers reserve address space beyond any small limit";
   std::ifstream statm("/proc/self/statm");
   unsigned long long pages = 0;
   statm >> pages;
@@ -170,7 +170,6 @@ TEST(BuildProgressText, FormatsLevelPercentAndTime) {
 class FullBuildTest : public testing::Test {
  protected:
   void SetUp() override {
-    SKIP_IF_FULL_BUILD_TOO_SLOW();
     build = &SharedFullBuild();
     ASSERT_TRUE(build->result.completed) << build->result.error;
     ASSERT_EQ(build->file.size(), static_cast<std::size_t>(PositionCount));

@@ -17,16 +17,16 @@
 
 namespace zv {
 
-// Under ASan and UBSan the whole build and a full verification take many
-// minutes; the tests that need them are skipped there.
 #ifdef ZV_SANITIZED_BUILD
-inline constexpr bool FullBuildTooSlowHere = true;
+inline constexpr bool UnderSanitizers = true;
 #else
-inline constexpr bool FullBuildTooSlowHere = false;
+inline constexpr bool UnderSanitizers = false;
 #endif
 
-#define SKIP_IF_FULL_BUILD_TOO_SLOW() \
-  if (FullBuildTooSlowHere) GTEST_SKIP() << "the full build takes minutes under the sanitizers"
+// Under ASan and UBSan the whole build takes some 20 s, but a full
+// verification many minutes; the tests that need one are skipped there.
+#define SKIP_IF_FULL_VERIFY_TOO_SLOW() \
+  if (UnderSanitizers) GTEST_SKIP() << "a full verification takes minutes under the sanitizers"
 
 struct FullBuild {
   BuildResult result;

@@ -38,7 +38,7 @@ TEST(Verify, RejectsDataOfTheWrongSizeAtOnce) {
 class VerifyFullBuild : public testing::Test {
  protected:
   void SetUp() override {
-    SKIP_IF_FULL_BUILD_TOO_SLOW();
+    SKIP_IF_FULL_VERIFY_TOO_SLOW();
     build = &SharedFullBuild();
     ASSERT_EQ(build->file.size(), static_cast<std::size_t>(PositionCount));
   }
