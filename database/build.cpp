@@ -27,6 +27,9 @@
 //    the square the piece enters or leaves, the placements of one row map to
 //    a run of consecutive placements of another (CrossRuns), so the move
 //    copies runs of bits;
+//  - single hops over the sixth rank go from the frontier's words of one row
+//    to another's bit by bit, selected by a bitset of the upper patterns that
+//    allow them (HopsOverRank6);
 //  - jump chains that cross the cut in any other way are generated placement
 //    by placement, with what depends on the lower pattern alone worked out
 //    once per row: pushed from the frontier while it is small, pulled into
@@ -212,29 +215,29 @@ constexpr PlacementSet LandingsBeyond(PlacementSet s, int from, PlacementSet rea
 }
 
 // Calls visit(neighbour) for the jump chain ends a piece reaches only by
-// crossing the cut, except single hops over the fifth rank, which go with the
-// steps across the cut to whole rows (CrossRuns). Stops and returns true when
-// visit does.
+// crossing the cut, except single hops over the fifth or sixth rank, which go
+// with the steps across the cut to whole rows (CrossRuns, HopsOverRank6).
+// Stops and returns true when visit does.
 template <class Visit>
 bool ForEachCrossingChainEnd(PlacementSet s, const LowerStripChains& lowerChains, Visit&& visit) {
   const auto visitEnds = [&](int from, PlacementSet inside) {
     const PlacementSet start = SquareBit(from);
     PlacementSet ends = LandingsBeyond(s, from, inside | start);
-    // A single hop over the fifth rank is not a chain across.
-    if (start & Rank4) ends &= ~((start << BoardFiles & s) << BoardFiles);
-    if (start & Rank6) ends &= ~((start >> BoardFiles & s) >> BoardFiles);
+    // Single hops over the fifth or sixth rank go to whole rows.
+    if (start & Ranks4And5) ends &= ~((start << BoardFiles & s) << BoardFiles);
+    if (start & Ranks6And7) ends &= ~((start >> BoardFiles & s) >> BoardFiles);
     const PlacementSet without = s ^ start;
     for (; ends != 0; ends &= ends - 1)
       if (visit(without | (ends & (~ends + 1)))) return true;
     return false;
   };
-  // A piece whose only way across is a single hop over the fifth rank has no
-  // chain across unless it can hop on from where it lands.
+  // A piece whose only way across is a single hop has no chain across unless
+  // it can hop on from where it lands.
   const PlacementSet empty = AllSquaresSet & ~s;
   PlacementSet up = HopsUpAcross(s);
   PlacementSet down = HopsDownAcross(s);
-  const PlacementSet singleUp = up & Rank4 & s;
-  const PlacementSet singleDown = down & Rank6 & s;
+  const PlacementSet singleUp = up & s;
+  const PlacementSet singleDown = down & s;
   if ((singleUp | singleDown) != 0) {
     const PlacementSet hopsFrom = (~FilesGHSet & (s >> 1) & (empty >> 2)) | (~FilesCDSet & (s << 1) & (empty << 2)) |
                                   ((s >> BoardFiles) & (empty >> (2 * BoardFiles))) |
@@ -379,6 +382,43 @@ class CrossRuns {
 
  private:
   std::array<std::array<std::vector<CrossRun>, PiecesInPlacement>, BoardFiles> runs_;
+};
+
+// Single hops over the sixth rank, between square 12 + f of the lower strip
+// (fifth rank) and square 6 + f of the upper strip (seventh rank), over its
+// square f: the upper patterns, as bitsets over their numbers, from which
+// the hop goes up (f taken, 6 + f free) or comes down (both taken). The
+// patterns do not map to runs here, so the hops go bit by bit, but only for
+// the frontier's placements that make them.
+class HopsOverRank6 {
+ public:
+  explicit HopsOverRank6(const StripTables& strips) {
+    for (int pieces = 0; pieces < Blocks; ++pieces) {
+      const auto words = static_cast<std::size_t>((strips.Count(pieces) + 63) / 64);
+      for (int f = 0; f < BoardFiles; ++f) {
+        auto& up = up_[static_cast<std::size_t>(pieces)][static_cast<std::size_t>(f)];
+        auto& down = down_[static_cast<std::size_t>(pieces)][static_cast<std::size_t>(f)];
+        up.assign(words, 0);
+        down.assign(words, 0);
+        for (int n = 0; n < strips.Count(pieces); ++n) {
+          const uint32_t pattern = strips.Pattern(pieces, n);
+          if ((pattern >> f & 1) == 0) continue;
+          auto& sides = (pattern >> (BoardFiles + f) & 1) == 0 ? up : down;
+          sides[static_cast<std::size_t>(n) / 64] |= uint64_t{1} << (n % 64);
+        }
+      }
+    }
+  }
+  const uint64_t* Up(int pieces, int f) const {
+    return up_[static_cast<std::size_t>(pieces)][static_cast<std::size_t>(f)].data();
+  }
+  const uint64_t* Down(int pieces, int f) const {
+    return down_[static_cast<std::size_t>(pieces)][static_cast<std::size_t>(f)].data();
+  }
+
+ private:
+  std::array<std::array<std::vector<uint64_t>, BoardFiles>, Blocks> up_;
+  std::array<std::array<std::vector<uint64_t>, BoardFiles>, Blocks> down_;
 };
 
 // A block: the placements with `pieces` pieces in the lower strip.
@@ -566,6 +606,7 @@ class Build {
   const int threads_;
   StripTables strips_;
   CrossRuns crossRuns_{strips_};
+  HopsOverRank6 hopsOverRank6_{strips_};
   std::array<Block, Blocks> blocks_;
   std::array<int64_t, Blocks> frontierInBlock_{};  // placements of the previous level
   std::vector<ThreadState> states_;
@@ -804,6 +845,28 @@ void Build::MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t leve
             OrBitRun(reached.data(), run.without, frontier_, source + run.with, run.length);
         }
       }
+    }
+    // Single hops over the sixth rank: up from the fifth rank, and down to it.
+    const auto hopOverRank6 = [&](const Block& from, uint32_t sourceLower, int sourceUpperPieces, const uint64_t* which,
+                                  int f) {
+      const int64_t source = from.rowStart[static_cast<std::size_t>(strips_.Number(sourceLower))];
+      if (!FrontierIn(source, from.columns)) return;
+      for (int w = 0; w < from.rowWords; ++w) {
+        uint64_t bits = BitsFrom(frontier_, source + 64 * int64_t{w}) & which[w];
+        if (w == from.rowWords - 1) bits &= from.lastWordMask;
+        for (; bits != 0; bits &= bits - 1) {
+          const uint32_t upper = strips_.Pattern(sourceUpperPieces, 64 * w + std::countr_zero(bits));
+          const int column = strips_.Number(upper ^ 1u << (BoardFiles + f));
+          reached[static_cast<std::size_t>(column) / 64] |= uint64_t{1} << (column % 64);
+        }
+      }
+    };
+    for (int f = 0; f < BoardFiles; ++f) {
+      const uint32_t rank5 = 1u << (2 * BoardFiles + f);
+      if (above != nullptr && upperPieces > 0 && (lower & rank5) == 0)
+        hopOverRank6(*above, lower | rank5, upperPieces - 1, hopsOverRank6_.Up(upperPieces - 1, f), f);
+      if (below != nullptr && upperPieces < PiecesInPlacement && (lower & rank5) != 0)
+        hopOverRank6(*below, lower ^ rank5, upperPieces + 1, hopsOverRank6_.Down(upperPieces + 1, f), f);
     }
     const int64_t start = block.rowStart[row];
     for (std::size_t w = 0; w < words; ++w) {
