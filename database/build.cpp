@@ -120,14 +120,11 @@ constexpr int StripSquares = 3 * BoardFiles;
 constexpr uint32_t StripPatternCount = uint32_t{1} << StripSquares;
 constexpr PlacementSet LowerStrip = (PlacementSet{1} << StripSquares) - 1;
 constexpr PlacementSet UpperStrip = AllSquaresSet & ~LowerStrip;
-constexpr PlacementSet Rank4 = PlacementSet{63} << BoardFiles;
-constexpr PlacementSet Rank6 = PlacementSet{63} << (3 * BoardFiles);
-constexpr PlacementSet Ranks4And5 = PlacementSet{07777} << BoardFiles;  // rows 1-2
+constexpr PlacementSet Ranks4And5 = PlacementSet{07777} << BoardFiles;
 constexpr PlacementSet Ranks6And7 = PlacementSet{07777} << (3 * BoardFiles);
 constexpr int Blocks = PiecesInPlacement + 1;  // k = 0..10 pieces in the lower strip
 
 constexpr uint32_t LowerPattern(PlacementSet s) { return static_cast<uint32_t>(s & LowerStrip); }
-constexpr uint32_t UpperPattern(PlacementSet s) { return static_cast<uint32_t>(s >> StripSquares); }
 // Without a popcount instruction in the baseline instruction set, three
 // lookups are cheaper than the library call.
 constexpr int BlockOf(PlacementSet s) {
@@ -617,7 +614,8 @@ class Build {
   std::size_t frontierWords_ = 0;
   ZeroedBytes frontierStore_;
   uint64_t* frontier_ = nullptr;  // bit i: placement i is at the previous level
-  ZeroedBytes flagStore_[2];
+  // Small: in ordinary pages, as a huge page each would hold 2 MB for 248 kB.
+  std::vector<uint8_t> flagStore_[2];
   uint8_t* flags_ = nullptr;      // where the previous level lies
   uint8_t* nextFlags_ = nullptr;  // where this level lies
   std::size_t flagCount_ = 0;
@@ -659,10 +657,10 @@ Build::Build(TBuf& buf, const BuildOptions& options)
   frontierWords_ = (flagCount_ << (FlagBytesShift - 6)) + 1;
   frontierStore_ = AllocateZeroedBytes(frontierWords_ * sizeof(uint64_t));
   frontier_ = reinterpret_cast<uint64_t*>(frontierStore_.get());
-  flagStore_[0] = AllocateZeroedBytes(flagCount_);
-  flagStore_[1] = AllocateZeroedBytes(flagCount_);
-  flags_ = flagStore_[0].get();
-  nextFlags_ = flagStore_[1].get();
+  flagStore_[0].assign(flagCount_, 0);
+  flagStore_[1].assign(flagCount_, 0);
+  flags_ = flagStore_[0].data();
+  nextFlags_ = flagStore_[1].data();
   for (ZeroedBytes& store : scratchStore_) store = AllocateZeroedBytes(scratchWords * sizeof(uint64_t));
   transposed_ = reinterpret_cast<uint64_t*>(scratchStore_[0].get());
   movedColumns_ = reinterpret_cast<uint64_t*>(scratchStore_[1].get());
