@@ -46,11 +46,11 @@
 //
 // Memory: the 254 MB array, the frontier's bitset (32 MB), two scratch
 // matrices for the largest block (9 MB each) and the tables (about 8 MB):
-// 322 MB at the peak. Measured on the shared 2-core machine
-// (bench/build_bench full): 8-9 s wall when it is quiet, up to 10.5 s when
-// it is not; the levels assigning 13 and 14 cost most (about 1.7 s each), and
+// 318 MB at the peak. Measured on the shared 2-core machine
+// (bench/build_bench full): 8-8.5 s wall when it is quiet, up to 10 s when it
+// is not; the levels assigning 13 and 14 cost most (about 1.4 s each), and
 // per-placement chains across the cut are about half of all the work. The
-// first 12 levels take 4.4 s against 152 s for the plain search.
+// first 12 levels take 3.6 s against 184 s for the plain search.
 
 #include "database/build.h"
 
