@@ -100,15 +100,19 @@ constexpr PlacementSet HopTargets(PlacementSet from, PlacementSet over, Placemen
   return (right | left | up | down) & onto;
 }
 
-// Pieces of s that can make at least one hop.
-constexpr PlacementSet PiecesThatCanHop(PlacementSet s) {
+// Squares from which a piece would have a hop over a piece of s onto an
+// empty square.
+constexpr PlacementSet HopStarts(PlacementSet s) {
   const PlacementSet empty = AllSquaresSet & ~s;
-  const PlacementSet right = s & ~FilesGHSet & (s >> 1) & (empty >> 2);
-  const PlacementSet left = s & ~FilesCDSet & (s << 1) & (empty << 2);
-  const PlacementSet up = s & (s >> BoardFiles) & (empty >> (2 * BoardFiles));
-  const PlacementSet down = s & (s << BoardFiles) & (empty << (2 * BoardFiles));
+  const PlacementSet right = ~FilesGHSet & (s >> 1) & (empty >> 2);
+  const PlacementSet left = ~FilesCDSet & (s << 1) & (empty << 2);
+  const PlacementSet up = (s >> BoardFiles) & (empty >> (2 * BoardFiles));
+  const PlacementSet down = (s << BoardFiles) & (empty << (2 * BoardFiles));
   return right | left | up | down;
 }
+
+// Pieces of s that can make at least one hop.
+constexpr PlacementSet PiecesThatCanHop(PlacementSet s) { return s & HopStarts(s); }
 
 // Every square where a jump chain of the piece on `from` can end: the squares
 // reachable from it over the hop graph, in which the piece hops over the other

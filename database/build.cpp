@@ -230,15 +230,12 @@ bool ForEachCrossingChainEnd(PlacementSet s, const LowerStripChains& lowerChains
   };
   // A piece whose only way across is a single hop has no chain across unless
   // it can hop on from where it lands.
-  const PlacementSet empty = AllSquaresSet & ~s;
   PlacementSet up = HopsUpAcross(s);
   PlacementSet down = HopsDownAcross(s);
   const PlacementSet singleUp = up & s;
   const PlacementSet singleDown = down & s;
   if ((singleUp | singleDown) != 0) {
-    const PlacementSet hopsFrom = (~FilesGHSet & (s >> 1) & (empty >> 2)) | (~FilesCDSet & (s << 1) & (empty << 2)) |
-                                  ((s >> BoardFiles) & (empty >> (2 * BoardFiles))) |
-                                  ((s << BoardFiles) & (empty << (2 * BoardFiles)));
+    const PlacementSet hopsFrom = HopStarts(s);
     up &= ~(singleUp & ~(hopsFrom >> (2 * BoardFiles)));
     down &= ~(singleDown & ~(hopsFrom << (2 * BoardFiles)));
   }
@@ -597,6 +594,11 @@ class Build {
   std::size_t ItemsOf(const Block& block) const {
     return (static_cast<std::size_t>(block.rows) + RowsPerItem(block) - 1) / RowsPerItem(block);
   }
+  // The rows [first, end) of the block that item `item` covers.
+  std::pair<std::size_t, std::size_t> RowsOf(const Block& block, std::size_t item) const {
+    const std::size_t first = item * RowsPerItem(block);
+    return {first, std::min(static_cast<std::size_t>(block.rows), first + RowsPerItem(block))};
+  }
 
   uint8_t* bytes_;
   const BuildOptions& options_;
@@ -605,7 +607,8 @@ class Build {
   CrossRuns crossRuns_{strips_};
   HopsOverRank6 hopsOverRank6_{strips_};
   std::array<Block, Blocks> blocks_;
-  std::array<int64_t, Blocks> frontierInBlock_{};  // placements of the previous level
+  std::array<int64_t, Blocks> frontierInBlock_{};      // placements of the previous level
+  std::vector<std::pair<int, std::size_t>> rowItems_;  // (block, item) over every block
   std::vector<ThreadState> states_;
   int64_t settledBefore_ = 0;
   Clock::time_point start_;
@@ -651,6 +654,7 @@ Build::Build(TBuf& buf, const BuildOptions& options)
         std::max({scratchWords, static_cast<std::size_t>(block.rows) * static_cast<std::size_t>(block.rowWords),
                   static_cast<std::size_t>(block.columns) * static_cast<std::size_t>(block.columnWords)});
     maxRows = std::max(maxRows, block.rows);
+    for (std::size_t i = 0; i < ItemsOf(block); ++i) rowItems_.emplace_back(k, i);
   }
   flagCount_ = (static_cast<std::size_t>(PositionCount) >> FlagBytesShift) + 1;
   // Whole flags' worth of words, and one more for reads that straddle the end.
@@ -785,8 +789,7 @@ bool Build::FrontierIn(int64_t start, int length) const {
 // they reach get the level.
 void Build::MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t level, ThreadState& state) {
   const std::size_t words = static_cast<std::size_t>(block.rowWords);
-  const std::size_t first = item * RowsPerItem(block);
-  const std::size_t end = std::min(static_cast<std::size_t>(block.rows), first + RowsPerItem(block));
+  const auto [first, end] = RowsOf(block, item);
   const int k = block.pieces;
   const int upperPieces = PiecesInPlacement - k;
   const bool inStrips = frontierInBlock_[static_cast<std::size_t>(k)] != 0;
@@ -884,8 +887,7 @@ void Build::MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t leve
 
 void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state) {
   const int upperPieces = PiecesInPlacement - block.pieces;
-  const std::size_t first = item * RowsPerItem(block);
-  const std::size_t end = std::min(static_cast<std::size_t>(block.rows), first + RowsPerItem(block));
+  const auto [first, end] = RowsOf(block, item);
   Claimer claimer(bytes_, nextFlags_, level, state);
   for (std::size_t row = first; row < end; ++row) {
     const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
@@ -910,8 +912,7 @@ void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, Thre
 
 void Build::PullAcross(Block& block, std::size_t item, uint8_t level, ThreadState& state) {
   const int upperPieces = PiecesInPlacement - block.pieces;
-  const std::size_t first = item * RowsPerItem(block);
-  const std::size_t end = std::min(static_cast<std::size_t>(block.rows), first + RowsPerItem(block));
+  const auto [first, end] = RowsOf(block, item);
   int64_t settled = 0;
   for (std::size_t row = first; row < end; ++row) {
     if (block.rowHasUnreached[row] == 0) continue;
@@ -999,16 +1000,13 @@ BuildResult Build::Run() {
                             MoveRowsAndSettle(block, item, byte, states_[static_cast<std::size_t>(t)]);
                           }});
     }
-    std::vector<std::pair<int, std::size_t>> items;
-    for (const Block& block : blocks_)
-      for (std::size_t i = 0; i < ItemsOf(block); ++i) items.emplace_back(block.pieces, i);
-    phases.push_back({items.size(), [&](int t, std::size_t k) {
-                        Block& block = blocks_[static_cast<std::size_t>(items[k].first)];
+    phases.push_back({rowItems_.size(), [&](int t, std::size_t k) {
+                        Block& block = blocks_[static_cast<std::size_t>(rowItems_[k].first)];
                         ThreadState& state = states_[static_cast<std::size_t>(t)];
                         if (!pushed)
-                          PullAcross(block, items[k].second, byte, state);
+                          PullAcross(block, rowItems_[k].second, byte, state);
                         else if (frontierIn(block.pieces))
-                          PushAcross(block, items[k].second, byte, state);
+                          PushAcross(block, rowItems_[k].second, byte, state);
                       }});
     RunPhases(level, phases);
     if (Cancelled()) {
