@@ -119,14 +119,20 @@ constexpr PlacementSet PiecesThatCanHop(PlacementSet s) { return s & HopStarts(s
 // pieces onto empty squares. The squares it leaves are empty and hence can
 // never be hopped over, so the reachable squares are exactly the ends of the
 // simple chains that move generation walks.
-constexpr PlacementSet JumpLandings(PlacementSet s, int from) {
-  const PlacementSet start = SquareBit(from);
-  const PlacementSet others = s & ~start;
-  const PlacementSet empty = AllSquaresSet & ~s;
+//
+// With `within`, only hops over and onto squares of that mask count (the
+// chains that stay inside part of the board). `known` holds chain ends already
+// found (reached with that mask, say): the search goes on from them too, and
+// neither they nor `from` are in the answer, which then holds the ends that
+// need hops beyond them.
+constexpr PlacementSet JumpLandings(PlacementSet s, int from, PlacementSet within = AllSquaresSet,
+                                    PlacementSet known = 0) {
+  const PlacementSet start = SquareBit(from) | known;
+  const PlacementSet over = s & ~SquareBit(from) & within;
+  const PlacementSet onto = within & ~s;
   PlacementSet reached = start;
-  PlacementSet frontier = start;
-  while (frontier != 0) {
-    frontier = HopTargets(frontier, others, empty) & ~reached;
+  for (PlacementSet frontier = start; frontier != 0;) {
+    frontier = HopTargets(frontier, over, onto) & ~reached;
     reached |= frontier;
   }
   return reached & ~start;

@@ -1,0 +1,64 @@
+#pragma once
+
+// Word-wide bit operations on the build's bitsets.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace zv {
+
+// a[i] bit j becomes a[j] bit i.
+inline void Transpose64(uint64_t* a) {
+  uint64_t m = 0x00000000FFFFFFFFull;
+  for (int j = 32; j != 0; j >>= 1, m ^= m << j)
+    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+      const uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
+      a[k] ^= t << j;
+      a[k | j] ^= t;
+    }
+}
+
+// The 64 bits of `bits` from bit `first` on.
+inline uint64_t BitsFrom(const uint64_t* bits, int64_t first) {
+  const int64_t word = first >> 6;
+  const int shift = static_cast<int>(first & 63);
+  if (shift == 0) return bits[word];
+  return (bits[word] >> shift) | (bits[word + 1] << (64 - shift));
+}
+
+// Bit i set where bytes[i] == value, for i < count <= 64: eight bytes at a
+// time, each byte's equality as its high bit, the eight high bits gathered by
+// a multiplication.
+inline uint64_t BytesEqual(const uint8_t* bytes, int count, uint8_t value) {
+  constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr uint64_t Gather = 0x0102040810204080ull;
+  const uint64_t pattern = 0x0101010101010101ull * value;
+  uint64_t mask = 0;
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    const uint64_t x = word ^ pattern;
+    const uint64_t equal = ~(((x & Low7) + Low7) | x) & ~Low7;
+    mask |= ((equal >> 7) * Gather >> 56) << i;
+  }
+  for (; i < count; ++i) mask |= static_cast<uint64_t>(bytes[i] == value) << i;
+  return mask;
+}
+
+// ORs bits [from, from + length) of `bits` into `out` from bit `to` on.
+inline void OrBitRun(uint64_t* out, int to, const uint64_t* bits, int64_t from, int length) {
+  while (length > 0) {
+    const int shift = to & 63;
+    const int n = std::min(64 - shift, length);
+    uint64_t chunk = BitsFrom(bits, from);
+    if (n < 64) chunk &= (uint64_t{1} << n) - 1;
+    out[to >> 6] |= chunk << shift;
+    to += n;
+    from += n;
+    length -= n;
+  }
+}
+
+}  // namespace zv

@@ -1,0 +1,667 @@
+// The build: breadth-first search from the goal, one level per pass, on all
+// cores. The bytes are the same as those of the plain search (scan the whole
+// array for the previous level, unrank, generate successor records, rank
+// them), which costs about 3 us per expanded placement; see
+// bench/build_bench.cpp, which runs both.
+//
+// The board is cut between its fifth and sixth ranks into two strips of 18
+// squares. A placement is a pair (lower pattern, upper pattern), and its index
+// is the lower pattern's term plus the upper pattern's: all placements with
+// the same lower pattern form one contiguous run of the array, a "row", in
+// which the upper pattern gives the offset. The rows with k pieces in the
+// lower strip form a block, a matrix of C(18, k) rows by C(18, 10 - k)
+// columns.
+//
+// Most moves stay inside one strip (steps, and jump chains whose hops all lie
+// in it): which of them a piece has depends on its own strip's pattern only.
+// Such moves are applied to whole rows or columns of a block at once, as
+// word-wide ORs over bitsets of the frontier:
+//  - a move in the lower strip turns row l into row l' for every upper
+//    pattern: OR the frontier's bits of row l' into the row l;
+//  - a move in the upper strip turns column h into column h': the block is
+//    transposed in 64x64 tiles, the columns ORed the same way, and the result
+//    transposed back.
+// Moves across the cut, some 16% of all moves:
+//  - steps between the fifth and sixth ranks and single hops over the fifth
+//    rank also go to whole rows: for a fixed part of the upper pattern below
+//    the square the piece enters or leaves, the placements of one row map to
+//    a run of consecutive placements of another (CrossRuns), so the move
+//    copies runs of bits;
+//  - single hops over the sixth rank go from the frontier's words of one row
+//    to another's bit by bit, selected by a bitset of the upper patterns that
+//    allow them (HopsOverRank6);
+//  - jump chains that cross the cut in any other way are generated placement
+//    by placement, with what depends on the lower pattern alone worked out
+//    once per row: pushed from the frontier while it is small, pulled into
+//    the unreached placements once fewer of those remain.
+//
+// Per level: (1) the frontier's bits from the byte array; (2) per block, the
+// row and column moves, writing the level into the unreached bytes they
+// reach; (3) the chains across the cut. The threads share each phase's items
+// through an atomic counter and meet at a barrier between phases; the calling
+// thread reports progress and watches the cancel flag. A flag per kilobyte of
+// the array tells where the frontier lies, and a flag per row whether any of
+// it is still unreached, so the sparse first and last levels skip most of the
+// array.
+//
+// Memory: the 254 MB array, the frontier's bitset (32 MB), two scratch
+// matrices for the largest block (9 MB each) and the tables (about 8 MB):
+// 318 MB at the peak. Measured on the shared 2-core machine
+// (bench/build_bench full): 8-8.5 s wall when it is quiet, up to 10 s when it
+// is not; the levels assigning 13 and 14 cost most (about 1.4 s each), and
+// per-placement chains across the cut are about half of all the work. The
+// first 12 levels take 3.6 s against 184 s for the plain search.
+//
+// The strips and the chains across the cut are in strips.h, the tables made
+// once in strip_tables.h, the word-wide bit operations in bit_runs.h; the
+// entry points and the save in build.cpp.
+
+#include "database/passes.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <barrier>
+#include <bit>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "board/placement_set.h"
+#include "database/bit_runs.h"
+#include "database/strip_tables.h"
+#include "database/strips.h"
+#include "database/worker_threads.h"
+
+namespace zv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool ClaimUnreached(uint8_t& byte, uint8_t level) {
+  uint8_t expected = UnreachedMark;
+  return std::atomic_ref<uint8_t>(byte).compare_exchange_strong(expected, level, std::memory_order_relaxed);
+}
+void RaiseFlag(uint8_t& flag) { std::atomic_ref<uint8_t>(flag).store(1, std::memory_order_relaxed); }
+
+// Neighbours of a placement lie all over the array; with 2 MB pages instead of
+// 4 kB ones the address translations of those reads mostly hit the TLB. The
+// array's content is about to be overwritten, so its pages are dropped and
+// come back as huge pages when the fill touches them. The kernel may refuse;
+// the build only gets slower.
+void AskForHugePages(void* data, std::size_t size) {
+  constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + HugePage - 1) & ~(HugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(HugePage - 1);
+  if (end <= begin) return;
+  void* const start = reinterpret_cast<void*>(begin);
+  if (::madvise(start, end - begin, MADV_HUGEPAGE) == 0) ::madvise(start, end - begin, MADV_DONTNEED);
+}
+
+// ---------------------------------------------------------------------------
+// Claims of placements pushed across the cut. Their cache lines are requested
+// a few dozen claims ahead of being read.
+
+struct alignas(64) ThreadState {
+  std::atomic<int64_t> settled{0};
+  std::array<int64_t, Blocks> nextInBlock{};
+};
+
+constexpr int64_t FlagBytesShift = 10;  // a flag per kilobyte of the array
+
+class Claimer {
+ public:
+  Claimer(uint8_t* bytes, uint8_t* flags, uint8_t level, ThreadState& state)
+      : bytes_(bytes), flags_(flags), level_(level), state_(state) {}
+  ~Claimer() { Flush(); }
+
+  void Add(PlacementSet next) {
+    const int32_t index = RankPlacement(next);
+    __builtin_prefetch(bytes_ + index, 1);
+    const uint32_t entry = static_cast<uint32_t>(index) | static_cast<uint32_t>(BlockOf(next)) << 28;
+    uint32_t& slot = pending_[tail_ % Depth];
+    if (tail_ - head_ == Depth) {
+      Claim(slot);
+      ++head_;
+    }
+    slot = entry;
+    ++tail_;
+  }
+  void Flush() {
+    for (; head_ < tail_; ++head_) Claim(pending_[head_ % Depth]);
+    state_.settled.fetch_add(std::exchange(settled_, 0), std::memory_order_relaxed);
+  }
+
+ private:
+  static constexpr std::size_t Depth = 64;
+
+  void Claim(uint32_t entry) {
+    const int32_t index = static_cast<int32_t>(entry & 0x0FFFFFFFu);
+    uint8_t& byte = bytes_[index];
+    if (std::atomic_ref<uint8_t>(byte).load(std::memory_order_relaxed) == UnreachedMark &&
+        ClaimUnreached(byte, level_)) {
+      ++settled_;
+      ++state_.nextInBlock[entry >> 28];
+      RaiseFlag(flags_[index >> FlagBytesShift]);
+    }
+  }
+
+  uint8_t* bytes_;
+  uint8_t* flags_;
+  uint8_t level_;
+  ThreadState& state_;
+  std::array<uint32_t, Depth> pending_{};
+  std::size_t head_ = 0;
+  std::size_t tail_ = 0;
+  int64_t settled_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The search.
+
+// Across the cut, a push costs about as much per frontier placement as a pull
+// per placement still unreached; a pull also reads the whole array, worth some
+// three million placements.
+constexpr bool PushIsCheaper(int64_t frontier, int64_t unreached) { return frontier <= unreached + 3'000'000; }
+
+class Build {
+ public:
+  Build(TBuf& buf, const BuildOptions& options);
+  BuildResult Run();
+
+ private:
+  struct Phase {
+    std::size_t items = 0;
+    std::function<void(int thread, std::size_t item)> run;
+  };
+
+  bool Cancelled() const { return options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed); }
+  int64_t SettledSoFar() const {
+    int64_t n = settledBefore_;
+    for (const auto& s : states_) n += s.settled.load(std::memory_order_relaxed);
+    return n;
+  }
+  void Report(int level) {
+    if (!options_.onProgress) return;
+    BuildProgress progress;
+    progress.level = level;
+    progress.settled = SettledSoFar();
+    progress.elapsedSeconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    progress.caption = FormatBuildProgress(level, progress.settled, progress.elapsedSeconds);
+    options_.onProgress(progress);
+  }
+  void RunPhases(int level, std::vector<Phase>& phases);
+
+  void ExtractFrontier(std::size_t item, uint8_t previous);
+  void TransposeRows(const Block& block, std::size_t strip);
+  void MoveColumns(const Block& block, std::size_t item);
+  void TransposeColumnsBack(const Block& block, std::size_t strip);
+  bool FrontierIn(int64_t start, int length) const;
+  void MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
+  void PushAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
+  void PullAcross(Block& block, std::size_t item, uint8_t level, ThreadState& state);
+
+  std::size_t RowsPerItem(const Block& block) const {
+    return static_cast<std::size_t>(std::max(1, (1 << 15) / std::max(block.columns, 1)));
+  }
+  std::size_t ItemsOf(const Block& block) const {
+    return (static_cast<std::size_t>(block.rows) + RowsPerItem(block) - 1) / RowsPerItem(block);
+  }
+  // The rows [first, end) of the block that item `item` covers.
+  std::pair<std::size_t, std::size_t> RowsOf(const Block& block, std::size_t item) const {
+    const std::size_t first = item * RowsPerItem(block);
+    return {first, std::min(static_cast<std::size_t>(block.rows), first + RowsPerItem(block))};
+  }
+
+  uint8_t* bytes_;
+  const BuildOptions& options_;
+  const int threads_;
+  StripTables strips_;
+  CrossRuns crossRuns_{strips_};
+  HopsOverRank6 hopsOverRank6_{strips_};
+  std::array<Block, Blocks> blocks_;
+  std::array<int64_t, Blocks> frontierInBlock_{};      // placements of the previous level
+  std::vector<std::pair<int, std::size_t>> rowItems_;  // (block, item) over every block
+  std::vector<ThreadState> states_;
+  int64_t settledBefore_ = 0;
+  Clock::time_point start_;
+  Clock::time_point lastReport_;
+
+  std::size_t frontierWords_ = 0;
+  ZeroedBytes frontierStore_;
+  uint64_t* frontier_ = nullptr;  // bit i: placement i is at the previous level
+  // Small: in ordinary pages, as a huge page each would hold 2 MB for 248 kB.
+  std::vector<uint8_t> flagStore_[2];
+  uint8_t* flags_ = nullptr;      // where the previous level lies
+  uint8_t* nextFlags_ = nullptr;  // where this level lies
+  std::size_t flagCount_ = 0;
+  // The frontier's columns, then the moved rows; and the moved columns. In
+  // huge pages where allowed, as the column moves read rows all over them.
+  ZeroedBytes scratchStore_[2];
+  uint64_t* transposed_ = nullptr;
+  uint64_t* movedColumns_ = nullptr;
+  std::unique_ptr<uint8_t[]> rowHasFrontier_;
+};
+
+Build::Build(TBuf& buf, const BuildOptions& options)
+    : bytes_(buf.Data()),
+      options_(options),
+      threads_(WorkerCount(options.threads)),
+      states_(static_cast<std::size_t>(threads_)) {
+  std::size_t scratchWords = 0;
+  int maxRows = 0;
+  for (int k = 0; k < Blocks; ++k) {
+    Block& block = blocks_[static_cast<std::size_t>(k)];
+    block.pieces = k;
+    block.rows = strips_.Count(k);
+    block.columns = strips_.Count(PiecesInPlacement - k);
+    block.rowWords = (block.columns + 63) / 64;
+    block.columnWords = (block.rows + 63) / 64;
+    block.lastWordMask = block.columns % 64 == 0 ? ~uint64_t{0} : (uint64_t{1} << (block.columns % 64)) - 1;
+    const PlacementSet firstUpper = PlacementSet{strips_.Pattern(PiecesInPlacement - k, 0)} << StripSquares;
+    block.rowStart.resize(static_cast<std::size_t>(block.rows));
+    block.rowHasUnreached.assign(static_cast<std::size_t>(block.rows), 1);
+    for (int i = 0; i < block.rows; ++i)
+      block.rowStart[static_cast<std::size_t>(i)] = RankPlacement(strips_.Pattern(k, i) | firstUpper);
+    scratchWords =
+        std::max({scratchWords, static_cast<std::size_t>(block.rows) * static_cast<std::size_t>(block.rowWords),
+                  static_cast<std::size_t>(block.columns) * static_cast<std::size_t>(block.columnWords)});
+    maxRows = std::max(maxRows, block.rows);
+    for (std::size_t i = 0; i < ItemsOf(block); ++i) rowItems_.emplace_back(k, i);
+  }
+  flagCount_ = (static_cast<std::size_t>(PositionCount) >> FlagBytesShift) + 1;
+  // Whole flags' worth of words, and one more for reads that straddle the end.
+  frontierWords_ = (flagCount_ << (FlagBytesShift - 6)) + 1;
+  frontierStore_ = AllocateZeroedBytes(frontierWords_ * sizeof(uint64_t));
+  frontier_ = reinterpret_cast<uint64_t*>(frontierStore_.get());
+  flagStore_[0].assign(flagCount_, 0);
+  flagStore_[1].assign(flagCount_, 0);
+  flags_ = flagStore_[0].data();
+  nextFlags_ = flagStore_[1].data();
+  for (ZeroedBytes& store : scratchStore_) store = AllocateZeroedBytes(scratchWords * sizeof(uint64_t));
+  transposed_ = reinterpret_cast<uint64_t*>(scratchStore_[0].get());
+  movedColumns_ = reinterpret_cast<uint64_t*>(scratchStore_[1].get());
+  rowHasFrontier_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(maxRows));
+}
+
+void Build::RunPhases(int level, std::vector<Phase>& phases) {
+  std::vector<std::atomic<std::size_t>> next(phases.size());
+  for (auto& n : next) n.store(0);
+  std::barrier sync(threads_);
+  RunOnWorkers(
+      threads_, std::chrono::milliseconds(100),
+      [&](int t) {
+        for (std::size_t p = 0; p < phases.size(); ++p) {
+          for (std::size_t item; !Cancelled() && (item = next[p].fetch_add(1)) < phases[p].items;)
+            phases[p].run(t, item);
+          sync.arrive_and_wait();
+        }
+      },
+      [&] {
+        if (Clock::now() - lastReport_ < std::chrono::milliseconds(250)) return;
+        Report(level);
+        lastReport_ = Clock::now();
+      });
+}
+
+// The frontier's bits, 1024 placements per item, and this level's flags
+// cleared.
+void Build::ExtractFrontier(std::size_t item, uint8_t previous) {
+  constexpr std::size_t WordsPerFlag = std::size_t{1} << (FlagBytesShift - 6);
+  constexpr std::size_t FlagsPerItem = 256;
+  const std::size_t firstFlag = item * FlagsPerItem;
+  const std::size_t endFlag = std::min(flagCount_, firstFlag + FlagsPerItem);
+  std::memset(nextFlags_ + firstFlag, 0, endFlag - firstFlag);
+  for (std::size_t f = firstFlag; f < endFlag; ++f) {
+    uint64_t* words = frontier_ + f * WordsPerFlag;
+    if (flags_[f] == 0) {
+      std::memset(words, 0, WordsPerFlag * sizeof(uint64_t));
+      continue;
+    }
+    for (std::size_t w = 0; w < WordsPerFlag; ++w) {
+      const int64_t first = static_cast<int64_t>((f * WordsPerFlag + w) * 64);
+      const int count = static_cast<int>(std::clamp<int64_t>(PositionCount - first, 0, 64));
+      words[w] = count > 0 ? BytesEqual(bytes_ + first, count, previous) : 0;
+    }
+  }
+}
+
+// Rows 64 * strip .. of the block's frontier into its columns.
+void Build::TransposeRows(const Block& block, std::size_t strip) {
+  const int firstRow = static_cast<int>(strip) * 64;
+  const int rowsHere = std::min(64, block.rows - firstRow);
+  uint64_t any[64] = {};
+  uint64_t tile[64];
+  for (int cw = 0; cw < block.rowWords; ++cw) {
+    const uint64_t mask = cw == block.rowWords - 1 ? block.lastWordMask : ~uint64_t{0};
+    uint64_t all = 0;
+    for (int r = 0; r < 64; ++r) {
+      tile[r] =
+          r < rowsHere
+              ? BitsFrom(frontier_, block.rowStart[static_cast<std::size_t>(firstRow + r)] + int64_t{64} * cw) & mask
+              : 0;
+      any[r] |= tile[r];
+      all |= tile[r];
+    }
+    if (all != 0) Transpose64(tile);
+    const int columnsHere = std::min(64, block.columns - cw * 64);
+    for (int c = 0; c < columnsHere; ++c)
+      transposed_[static_cast<std::size_t>(cw * 64 + c) * static_cast<std::size_t>(block.columnWords) + strip] =
+          all != 0 ? tile[c] : 0;
+  }
+  for (int r = 0; r < rowsHere; ++r) rowHasFrontier_[static_cast<std::size_t>(firstRow + r)] = any[r] != 0;
+}
+
+// Moves inside the upper strip: column h of the result is the OR of the
+// frontier's columns one such move away.
+void Build::MoveColumns(const Block& block, std::size_t item) {
+  const int upperPieces = PiecesInPlacement - block.pieces;
+  const std::size_t words = static_cast<std::size_t>(block.columnWords);
+  const int first = static_cast<int>(item) * 64;
+  const int end = std::min(block.columns, first + 64);
+  for (int h = first; h < end; ++h) {
+    uint64_t* out = movedColumns_ + static_cast<std::size_t>(h) * words;
+    std::fill(out, out + words, uint64_t{0});
+    const auto [begin, stop] = strips_.Neighbours(upperPieces, h);
+    for (const uint16_t* n = begin; n != stop; ++n) {
+      const uint64_t* in = transposed_ + static_cast<std::size_t>(*n) * words;
+      for (std::size_t w = 0; w < words; ++w) out[w] |= in[w];
+    }
+  }
+}
+
+void Build::TransposeColumnsBack(const Block& block, std::size_t strip) {
+  const int firstColumn = static_cast<int>(strip) * 64;
+  const int columnsHere = std::min(64, block.columns - firstColumn);
+  const std::size_t words = static_cast<std::size_t>(block.columnWords);
+  uint64_t tile[64];
+  for (int rw = 0; rw < block.columnWords; ++rw) {
+    uint64_t all = 0;
+    for (int c = 0; c < 64; ++c) {
+      tile[c] = c < columnsHere
+                    ? movedColumns_[static_cast<std::size_t>(firstColumn + c) * words + static_cast<std::size_t>(rw)]
+                    : 0;
+      all |= tile[c];
+    }
+    if (all != 0) Transpose64(tile);
+    const int rowsHere = std::min(64, block.rows - rw * 64);
+    for (int r = 0; r < rowsHere; ++r)
+      transposed_[static_cast<std::size_t>(rw * 64 + r) * static_cast<std::size_t>(block.rowWords) + strip] =
+          all != 0 ? tile[r] : 0;
+  }
+}
+
+bool Build::FrontierIn(int64_t start, int length) const {
+  for (int64_t f = start >> FlagBytesShift; f <= (start + length - 1) >> FlagBytesShift; ++f)
+    if (flags_[f] != 0) return true;
+  return false;
+}
+
+// Moves inside the lower strip, added to those of the upper strip, and the
+// moves across the cut that whole rows can make; the unreached placements
+// they reach get the level.
+void Build::MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t level, ThreadState& state) {
+  const std::size_t words = static_cast<std::size_t>(block.rowWords);
+  const auto [first, end] = RowsOf(block, item);
+  const int k = block.pieces;
+  const int upperPieces = PiecesInPlacement - k;
+  const bool inStrips = frontierInBlock_[static_cast<std::size_t>(k)] != 0;
+  const Block* above = k + 1 < Blocks && frontierInBlock_[static_cast<std::size_t>(k + 1)] != 0
+                           ? &blocks_[static_cast<std::size_t>(k + 1)]
+                           : nullptr;
+  const Block* below = k > 0 && frontierInBlock_[static_cast<std::size_t>(k - 1)] != 0
+                           ? &blocks_[static_cast<std::size_t>(k - 1)]
+                           : nullptr;
+  std::array<uint64_t, (1 << 16) / 64> reached;
+  int64_t settled = 0;
+  for (std::size_t row = first; row < end; ++row) {
+    if (block.rowHasUnreached[row] == 0) continue;
+    const uint32_t lower = strips_.Pattern(k, static_cast<int>(row));
+    if (inStrips) {
+      const uint64_t* moved = transposed_ + row * words;
+      std::copy(moved, moved + words, reached.begin());
+      const auto [begin, stop] = strips_.Neighbours(k, static_cast<int>(row));
+      for (const uint16_t* n = begin; n != stop; ++n) {
+        if (rowHasFrontier_[*n] == 0) continue;
+        const int64_t from = block.rowStart[*n];
+        for (std::size_t w = 0; w + 1 < words; ++w)
+          reached[w] |= BitsFrom(frontier_, from + 64 * static_cast<int64_t>(w));
+        reached[words - 1] |= BitsFrom(frontier_, from + 64 * static_cast<int64_t>(words - 1)) & block.lastWordMask;
+      }
+    } else {
+      std::fill(reached.begin(), reached.begin() + static_cast<std::ptrdiff_t>(words), uint64_t{0});
+    }
+    // A piece of the lower strip moving up to square f of the upper strip:
+    // a step from the fifth rank, or a hop over it from the fourth.
+    if (above != nullptr && upperPieces > 0) {
+      for (int f = 0; f < BoardFiles; ++f) {
+        const int step = 2 * BoardFiles + f;
+        const int hop = BoardFiles + f;
+        const int from = (lower >> step & 1) == 0 ? step : (lower >> hop & 1) == 0 ? hop : -1;
+        if (from < 0) continue;
+        const int64_t source = above->rowStart[static_cast<std::size_t>(strips_.Number(lower | 1u << from))];
+        if (!FrontierIn(source, above->columns)) continue;
+        for (const CrossRun& run : crossRuns_.Of(f, upperPieces - 1))
+          OrBitRun(reached.data(), run.with, frontier_, source + run.without, run.length);
+      }
+    }
+    // And down from square f: a step to the fifth rank, or a hop over it.
+    if (below != nullptr && upperPieces < PiecesInPlacement) {
+      for (int f = 0; f < BoardFiles; ++f) {
+        const int step = 2 * BoardFiles + f;
+        if ((lower >> step & 1) == 0) continue;
+        const int hop = BoardFiles + f;
+        for (const int landing : {step, hop}) {
+          if ((lower >> landing & 1) == 0) continue;
+          const int64_t source = below->rowStart[static_cast<std::size_t>(strips_.Number(lower ^ 1u << landing))];
+          if (!FrontierIn(source, below->columns)) continue;
+          for (const CrossRun& run : crossRuns_.Of(f, upperPieces))
+            OrBitRun(reached.data(), run.without, frontier_, source + run.with, run.length);
+        }
+      }
+    }
+    // Single hops over the sixth rank: up from the fifth rank, and down to it.
+    const auto hopOverRank6 = [&](const Block& from, uint32_t sourceLower, int sourceUpperPieces, const uint64_t* which,
+                                  int f) {
+      const int64_t source = from.rowStart[static_cast<std::size_t>(strips_.Number(sourceLower))];
+      if (!FrontierIn(source, from.columns)) return;
+      for (int w = 0; w < from.rowWords; ++w) {
+        uint64_t bits = BitsFrom(frontier_, source + 64 * int64_t{w}) & which[w];
+        if (w == from.rowWords - 1) bits &= from.lastWordMask;
+        for (; bits != 0; bits &= bits - 1) {
+          const uint32_t upper = strips_.Pattern(sourceUpperPieces, 64 * w + std::countr_zero(bits));
+          const int column = strips_.Number(upper ^ 1u << (BoardFiles + f));
+          reached[static_cast<std::size_t>(column) / 64] |= uint64_t{1} << (column % 64);
+        }
+      }
+    };
+    for (int f = 0; f < BoardFiles; ++f) {
+      const uint32_t rank5 = 1u << (2 * BoardFiles + f);
+      if (above != nullptr && upperPieces > 0 && (lower & rank5) == 0)
+        hopOverRank6(*above, lower | rank5, upperPieces - 1, hopsOverRank6_.Up(upperPieces - 1, f), f);
+      if (below != nullptr && upperPieces < PiecesInPlacement && (lower & rank5) != 0)
+        hopOverRank6(*below, lower ^ rank5, upperPieces + 1, hopsOverRank6_.Down(upperPieces + 1, f), f);
+    }
+    const int64_t start = block.rowStart[row];
+    for (std::size_t w = 0; w < words; ++w) {
+      if (reached[w] == 0) continue;
+      const int64_t at = start + 64 * static_cast<int64_t>(w);
+      const int count = std::min(64, block.columns - 64 * static_cast<int>(w));
+      uint64_t fresh = reached[w] & BytesEqual(bytes_ + at, count, UnreachedMark);
+      if (fresh == 0) continue;
+      for (; fresh != 0; fresh &= fresh - 1, ++settled) bytes_[at + std::countr_zero(fresh)] = level;
+      RaiseFlag(nextFlags_[at >> FlagBytesShift]);
+      RaiseFlag(nextFlags_[(at + count - 1) >> FlagBytesShift]);
+    }
+  }
+  state.nextInBlock[static_cast<std::size_t>(block.pieces)] += settled;
+  state.settled.fetch_add(settled, std::memory_order_relaxed);
+}
+
+void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state) {
+  const int upperPieces = PiecesInPlacement - block.pieces;
+  const auto [first, end] = RowsOf(block, item);
+  Claimer claimer(bytes_, nextFlags_, level, state);
+  for (std::size_t row = first; row < end; ++row) {
+    const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
+    const int64_t start = block.rowStart[row];
+    if (!FrontierIn(start, block.columns)) continue;
+    std::optional<LowerStripChains> lowerChains;
+    for (int w = 0; w < block.rowWords; ++w) {
+      uint64_t bits = BitsFrom(frontier_, start + 64 * int64_t{w});
+      if (w == block.rowWords - 1) bits &= block.lastWordMask;
+      for (; bits != 0; bits &= bits - 1) {
+        const int column = 64 * w + std::countr_zero(bits);
+        const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, column)} << StripSquares;
+        if (!lowerChains) lowerChains.emplace(lower);
+        ForEachCrossingChainEnd(s, *lowerChains, [&](PlacementSet next) {
+          claimer.Add(next);
+          return false;
+        });
+      }
+    }
+  }
+}
+
+void Build::PullAcross(Block& block, std::size_t item, uint8_t level, ThreadState& state) {
+  const int upperPieces = PiecesInPlacement - block.pieces;
+  const auto [first, end] = RowsOf(block, item);
+  int64_t settled = 0;
+  for (std::size_t row = first; row < end; ++row) {
+    if (block.rowHasUnreached[row] == 0) continue;
+    const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
+    const int64_t start = block.rowStart[row];
+    std::optional<LowerStripChains> lowerChains;
+    bool stillUnreached = false;
+    for (int w = 0; w < block.rowWords; ++w) {
+      const int64_t at = start + 64 * int64_t{w};
+      const int count = std::min(64, block.columns - 64 * w);
+      bool any = false;
+      for (uint64_t bits = BytesEqual(bytes_ + at, count, UnreachedMark); bits != 0; bits &= bits - 1) {
+        if (!lowerChains) lowerChains.emplace(lower);
+        const int column = std::countr_zero(bits);
+        const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, 64 * w + column)} << StripSquares;
+        const bool found = ForEachCrossingChainEnd(s, *lowerChains, [&](PlacementSet next) {
+          const int32_t index = RankPlacement(next);
+          return (frontier_[index >> 6] >> (index & 63) & 1) != 0;
+        });
+        if (!found) {
+          stillUnreached = true;
+          continue;
+        }
+        bytes_[at + column] = level;
+        ++settled;
+        any = true;
+      }
+      if (any) {
+        RaiseFlag(nextFlags_[at >> FlagBytesShift]);
+        RaiseFlag(nextFlags_[(at + count - 1) >> FlagBytesShift]);
+      }
+    }
+    if (!stillUnreached) block.rowHasUnreached[row] = 0;
+  }
+  state.nextInBlock[static_cast<std::size_t>(block.pieces)] += settled;
+  state.settled.fetch_add(settled, std::memory_order_relaxed);
+}
+
+BuildResult Build::Run() {
+  BuildResult result;
+  start_ = Clock::now();
+  lastReport_ = start_ - std::chrono::seconds(1);
+  AskForHugePages(bytes_, static_cast<std::size_t>(PositionCount));
+  std::memset(bytes_, UnreachedMark, static_cast<std::size_t>(PositionCount));
+  bytes_[GoalIndex] = 0;
+  flags_[GoalIndex >> FlagBytesShift] = 1;
+  frontierInBlock_.fill(0);
+  frontierInBlock_[static_cast<std::size_t>(BlockOf(ToPlacementSet(GoalPosition())))] = 1;
+  result.countPerDistance.push_back(1);
+  settledBefore_ = 1;
+
+  for (int level = 1;; ++level) {
+    if (level > MaxPackedDistance + 1) {
+      result.error = "the search went past distance 31";
+      return result;
+    }
+    const auto passStart = Clock::now();
+    const auto byte = static_cast<uint8_t>(level);
+    const auto previous = static_cast<uint8_t>(level - 1);
+    for (auto& s : states_) {
+      s.settled.store(0);
+      s.nextInBlock.fill(0);
+    }
+    // Across the cut: pushed from the frontier, or pulled into what is still
+    // unreached, whichever is smaller; the moves inside the strips settle
+    // more than half of the unreached before (measured: from the level that
+    // assigns 14 on, pulling is the cheaper).
+    const int64_t frontierCount = result.countPerDistance.back();
+    const bool pushed = PushIsCheaper(frontierCount, (PositionCount - settledBefore_) * 2 / 5);
+    std::vector<Phase> phases;
+    phases.push_back({(flagCount_ + 255) / 256, [&](int, std::size_t item) { ExtractFrontier(item, previous); }});
+    const auto frontierIn = [&](int k) {
+      return k >= 0 && k < Blocks && frontierInBlock_[static_cast<std::size_t>(k)] != 0;
+    };
+    for (const Block& block : blocks_) {
+      if (frontierIn(block.pieces)) {
+        const std::size_t rowStrips = static_cast<std::size_t>(block.columnWords);
+        const std::size_t columnStrips = static_cast<std::size_t>(block.rowWords);
+        phases.push_back({rowStrips, [&](int, std::size_t strip) { TransposeRows(block, strip); }});
+        phases.push_back({columnStrips, [&](int, std::size_t item) { MoveColumns(block, item); }});
+        phases.push_back({columnStrips, [&](int, std::size_t strip) { TransposeColumnsBack(block, strip); }});
+      }
+      if (frontierIn(block.pieces - 1) || frontierIn(block.pieces) || frontierIn(block.pieces + 1))
+        phases.push_back({ItemsOf(block), [&](int t, std::size_t item) {
+                            MoveRowsAndSettle(block, item, byte, states_[static_cast<std::size_t>(t)]);
+                          }});
+    }
+    phases.push_back({rowItems_.size(), [&](int t, std::size_t k) {
+                        Block& block = blocks_[static_cast<std::size_t>(rowItems_[k].first)];
+                        ThreadState& state = states_[static_cast<std::size_t>(t)];
+                        if (!pushed)
+                          PullAcross(block, rowItems_[k].second, byte, state);
+                        else if (frontierIn(block.pieces))
+                          PushAcross(block, rowItems_[k].second, byte, state);
+                      }});
+    RunPhases(level, phases);
+    if (Cancelled()) {
+      result.cancelled = true;
+      return result;
+    }
+    std::swap(flags_, nextFlags_);
+    frontierInBlock_.fill(0);
+    for (const auto& s : states_)
+      for (int k = 0; k < Blocks; ++k)
+        frontierInBlock_[static_cast<std::size_t>(k)] += s.nextInBlock[static_cast<std::size_t>(k)];
+    const int64_t settled = SettledSoFar() - settledBefore_;
+    result.levels.push_back({settled, std::chrono::duration<double>(Clock::now() - passStart).count(), pushed});
+    if (settled == 0) break;
+    result.countPerDistance.push_back(settled);
+    settledBefore_ += settled;
+    if (options_.maxLevel > 0 && level >= options_.maxLevel) break;
+  }
+  Report(static_cast<int>(result.countPerDistance.size()));
+
+  const auto farthest = static_cast<uint8_t>(result.countPerDistance.size() - 1);
+  for (int32_t i = PositionCount - 1; i >= 0; --i)
+    if (bytes_[i] == farthest) {
+      result.lastPosition = ToPosition(UnrankPlacement(i));
+      break;
+    }
+  result.completed = settledBefore_ == PositionCount;
+  result.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+  return result;
+}
+
+}  // namespace
+
+BuildResult SearchAllLevels(TBuf& buf, const BuildOptions& options) {
+  Build build(buf, options);
+  return build.Run();
+}
+
+}  // namespace zv

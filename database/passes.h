@@ -1,0 +1,16 @@
+#pragma once
+
+// The passes of the build: one breadth-first level per pass over the whole
+// array, on worker threads.
+
+#include "database/build.h"
+#include "database/stores.h"
+
+namespace zv {
+
+// Fills buf with the distance of every placement (or of those up to
+// options.maxLevel). Throws std::bad_alloc when memory runs out and
+// std::system_error when no thread can be started.
+BuildResult SearchAllLevels(TBuf& buf, const BuildOptions& options);
+
+}  // namespace zv
