@@ -60,10 +60,8 @@ class TBoardModel {
   Refusal Redo();
   bool CanUndo() const { return at_ > 0; }
   bool CanRedo() const { return at_ + 1 < history_.size(); }
-  // Every position of the history, the first one included, and where the
-  // board stands in it.
+  // Every position of the history, the first one included.
   const std::vector<TPosition>& History() const { return history_; }
-  std::size_t HistoryAt() const { return at_; }
 
   // Distances for the analysis; nullptr while there is none (before start-up
   // has loaded the database, or when creating it failed): every distance reads 0.
@@ -78,7 +76,6 @@ class TBoardModel {
   // the shown ones; otherwise only the caption changes.
   const Analysis& Analyze();
 
-  const Analysis& LastAnalysis() const { return analysis_; }
   // The moves the grid lists, row by row: the last placement's table.
   const std::vector<MoveRow>& Table() const { return table_; }
   // The table lists the moves of the position on the board.

@@ -26,7 +26,6 @@ class TDatabaseBuilder {
   // last. Failures (an exception included) arrive as BuildResult::error.
   void Start(const std::filesystem::path& baseDir, std::function<void(const BuildProgress&)> onProgress,
              std::function<void(const BuildResult&)> onFinished);
-  bool Started() const { return worker_.joinable(); }
   void Cancel() { cancel_.store(true); }
   // Waits for the thread; nothing when none was started.
   void Join();

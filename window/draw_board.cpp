@@ -10,13 +10,14 @@ void DrawBoard(ui::TCanvas& Canvas, int X0, int Y0, int Size, const TPosition& P
   Canvas.SetPenColor(BoardDarkColor);
   Canvas.SetBrushColor(BoardLightColor);
 
+  const TBoardGeometry board{X0, Y0, Size};
   for (int c = FirstSquare; c <= LastSquare; ++c) {
     if (!IsPlayableCell(c)) continue;
-    const int f = (c - 1) % 7;
-    const int r = (c - 1) / 7;
-    const int x = X0 + f * Size;
-    const int y = Y0 + (5 - r) * Size;
-    Canvas.SetBrushColor((f + r) % 2 == 0 ? BoardLightColor : BoardDarkColor);
+    const int x = board.SquareLeft(c);
+    const int y = board.SquareTop(c);
+    // c3 (column 0, rank 3) is light.
+    const bool light = (TBoardGeometry::Column(c) + 5 - TBoardGeometry::RowFromTop(c)) % 2 == 0;
+    Canvas.SetBrushColor(light ? BoardLightColor : BoardDarkColor);
     Canvas.Rectangle(x, y, x + Size + 1, y + Size + 1);
     if (P[c] == Piece) {
       const int h = Size / 8;
@@ -52,13 +53,12 @@ void DrawBoard(ui::TCanvas& Canvas, int X0, int Y0, int Size, const TPosition& P
 }
 
 void WriteNumberOnSquare(ui::TCanvas& Canvas, int cell, int number) {
-  const int f = cell % 7 - 1;
-  const int t = 5 - cell / 7;
+  const ui::TPoint at = WindowBoard.NumberAt(cell, number);
   const ui::TColor savedBrush = Canvas.BrushColor();
   const ui::TColor savedFont = Canvas.FontColor();
   Canvas.SetBrushColor(PieceColor);
   Canvas.SetFontColor(ui::clWhite);
-  Canvas.TextOut(number <= 9 ? f * 40 + 26 : f * 40 + 23, t * 40 + 23, std::to_string(number));
+  Canvas.TextOut(at.x, at.y, std::to_string(number));
   Canvas.SetBrushColor(savedBrush);
   Canvas.SetFontColor(savedFont);
 }

@@ -134,28 +134,27 @@ void TForm1::CreateAndLoadStore() {
 }
 
 void TForm1::FormPaint(ui::TCanvas& canvas) {
-  DrawBoard(canvas, BoardLeft, BoardTop, SquareSize, model_.Position());
+  DrawBoard(canvas, WindowBoard.X0, WindowBoard.Y0, WindowBoard.Size, model_.Position());
   // Kept on screen until the board changes, however often the window repaints.
   for (const PieceBest& piece : model_.PieceNumbers()) WriteNumberOnSquare(canvas, piece.cell, piece.best);
   const ui::TColor savedPen = canvas.PenColor();
   canvas.SetPenColor(HintColor);
   for (const int cell : model_.HintCells()) {
-    const int x = BoardLeft + (cell - 1) % 7 * SquareSize;
-    const int y = BoardTop + (5 - (cell - 1) / 7) * SquareSize;
-    canvas.EllipseOutline(x + 1, y + 1, x + SquareSize, y + SquareSize, HintRingWidth);
+    const int x = WindowBoard.SquareLeft(cell);
+    const int y = WindowBoard.SquareTop(cell);
+    canvas.EllipseOutline(x + 1, y + 1, x + WindowBoard.Size, y + WindowBoard.Size, HintRingWidth);
   }
   canvas.SetPenColor(savedPen);
 }
 
 void TForm1::FormMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
   if (model_.Locked()) return;
-  // Truncating division: the 10-pixel margin left of and above the board
-  // counts as the first column and row.
-  const int Column = (x - BoardLeft) / SquareSize;
-  const int Row = (y - BoardTop) / SquareSize;
-  if (Column < 0 || Column > 5 || Row < 0 || Row > 5) return;
-  const int Cell = Column + 1 + (5 - Row) * 7;
-  SetCaption(std::to_string(Column) + ":" + std::to_string(Row) + ":" + std::to_string(Cell));
+  // The 10-pixel margin left of and above the board counts as the first
+  // column and row.
+  const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
+  if (!hit) return;
+  const int Cell = hit->cell;
+  SetCaption(std::to_string(hit->column) + ":" + std::to_string(hit->rowFromTop) + ":" + std::to_string(Cell));
   if (model_.ToggleSquare(Cell) == TBoardModel::ToggleOutcome::Refused) ui::Beep();
   Repaint();
   AnalyzePosition();

@@ -23,11 +23,6 @@ inline constexpr int FormTop = 225;
 inline constexpr int FormClientWidth = 400;
 inline constexpr int FormClientHeight = 285;
 
-// The board's top-left corner and square size in the client area.
-inline constexpr int BoardLeft = 10;
-inline constexpr int BoardTop = 10;
-inline constexpr int SquareSize = 40;
-
 // The table's rows by what their move does to the game's length.
 inline constexpr ui::TColor OptimalRowColor = ui::clPaleGreen;
 inline constexpr ui::TColor LosesOneRowColor = ui::clPaleYellow;

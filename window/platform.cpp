@@ -352,8 +352,6 @@ void Beep() {
   QApplication::beep();
 }
 
-void ProcessMessages() { QCoreApplication::processEvents(); }
-
 void SetDialogHooks(DialogHooks hooks) { Hooks() = std::move(hooks); }
 
 }  // namespace zv::ui

@@ -2,9 +2,8 @@
 
 // The few window operations the program uses, over Qt Widgets: a canvas with
 // pen, brush and font colours; a string grid; the caption; the confirmation
-// dialog, the message box and the beep; processing pending events. Everything
-// above this layer draws and asks through it, so its pixel rules are the
-// program's pixel rules.
+// dialog, the message box and the beep. Everything above this layer draws and
+// asks through it, so its pixel rules are the program's pixel rules.
 
 #include <QTableWidget>
 #include <QWidget>
@@ -174,7 +173,6 @@ void ShowText(QWidget* parent, std::string_view title, std::string_view text);
 std::optional<int> AskInteger(QWidget* parent, std::string_view title, std::string_view label, int value, int min,
                               int max);
 void Beep();
-void ProcessMessages();
 
 void SetClipboardText(std::string_view text);
 std::string ClipboardText();

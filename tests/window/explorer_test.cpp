@@ -2,26 +2,22 @@
 // the optimal line, hints, the rows' colours, positions on the clipboard and
 // new puzzles, driven by real key and mouse events on the real widget.
 
-#include <QApplication>
 #include <QImage>
 #include <QtTest>
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "board/moves.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
 #include "database/analysis.h"
-#include "database/build.h"
 #include "tests/distance_fixture.h"
-#include "tests/temp_dir.h"
+#include "tests/window/window_harness.h"
+#include "window/draw_board.h"
 #include "window/main_form.h"
 #include "window/platform.h"
 
@@ -53,30 +49,11 @@ TPosition PlacementAt(int distance) {
   qFatal("no placement at distance %d", distance);
 }
 
-TColor PixelAt(const QImage& image, int x, int y) {
-  const QColor c = image.pixelColor(x, y);
-  return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
-}
-
-QImage Grab(ui::TForm& form) { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-QPoint SquareCentre(int cell) {
-  const int column = (cell - 1) % 7;
-  const int rowFromTop = 5 - (cell - 1) / 7;
-  return {BoardLeft + column * SquareSize + SquareSize / 2, BoardTop + rowFromTop * SquareSize + SquareSize / 2};
-}
-
 // On the left edge of the square, where the hint's ring runs and nothing else
 // is drawn.
 QPoint RingPoint(int cell) {
   const QPoint centre = SquareCentre(cell);
-  return {centre.x() - SquareSize / 2 + 2, centre.y()};
-}
-
-std::vector<std::string> GridColumn(const ui::TStringGrid& grid, int column) {
-  std::vector<std::string> texts;
-  for (int row = 0; row < grid.RowCount(); ++row) texts.push_back(grid.Cells(column, row));
-  return texts;
+  return {centre.x() - WindowBoard.Size / 2 + 2, centre.y()};
 }
 
 // The position a move in the notation "h5g5" leads to: the piece leaves the
@@ -103,25 +80,10 @@ std::set<int> PiecesWithAnOptimalMove(const TPosition& p) {
 
 }  // namespace
 
-class ExplorerTest : public QObject {
+class ExplorerTest : public WindowHarness {
   Q_OBJECT
 
  private:
-  std::optional<TempDir> dir_;
-  std::filesystem::path previousDir_;
-  std::vector<std::string> questions_;
-  std::vector<std::string> messages_;
-  std::vector<std::pair<std::string, std::string>> texts_;  // title, text
-  std::optional<int> puzzleAnswer_;
-  std::vector<std::pair<int, int>> puzzleRanges_;
-  int beeps_ = 0;
-
-  void Start(TForm1& form) {
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY(!form.FirstActivation());
-  }
-
   // With the fixture as the database file, loaded as at any start.
   void StartWithDatabase(TForm1& form) {
     WriteDatabaseFile(DatabasePath(dir_->path()), Fixture().bytes);
@@ -137,25 +99,6 @@ class ExplorerTest : public QObject {
     QCOMPARE(questions_.size(), std::size_t{1});
     QVERIFY(form.Model().Huf() != nullptr);
     QVERIFY(!form.Model().DatabaseLoaded());
-  }
-
-  // Through the window system, to whichever control has the focus.
-  void Key(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(form.windowHandle(), key, modifiers);
-  }
-
-  // A letter of the Russian layout: its key code is the capital letter.
-  void RussianKey(TForm1& form, char16_t letter, Qt::KeyboardModifiers modifiers) {
-    QTest::sendKeyEvent(QTest::Click, form.windowHandle(), static_cast<Qt::Key>(letter),
-                        QString(QChar(letter)).toLower(), modifiers);
-  }
-
-  void Click(TForm1& form, QPoint at) { QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, at); }
-
-  QPoint GridCell(TForm1& form, int row, int column = 0) {
-    const ui::TStringGrid& grid = *form.StringGrid1;
-    const QRect cell = grid.visualRect(grid.model()->index(row, column));
-    return grid.viewport()->mapTo(&form, cell.center());
   }
 
   void Paste(TForm1& form, const std::string& text) {
@@ -181,38 +124,8 @@ class ExplorerTest : public QObject {
   }
 
  private slots:
-  void init() {
-    dir_.emplace();
-    previousDir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_->path());
-    questions_.clear();
-    messages_.clear();
-    texts_.clear();
-    puzzleAnswer_.reset();
-    puzzleRanges_.clear();
-    beeps_ = 0;
-    ui::SetDialogHooks({
-        .confirm =
-            [this](std::string_view q) {
-              questions_.emplace_back(q);
-              return false;
-            },
-        .message = [this](std::string_view text) { messages_.emplace_back(text); },
-        .beep = [this] { ++beeps_; },
-        .text = [this](std::string_view title, std::string_view text) { texts_.emplace_back(title, text); },
-        .askInteger =
-            [this](std::string_view, int min, int max) {
-              puzzleRanges_.emplace_back(min, max);
-              return puzzleAnswer_;
-            },
-    });
-  }
-
-  void cleanup() {
-    ui::SetDialogHooks({});
-    std::filesystem::current_path(previousDir_);
-    dir_.reset();
-  }
+  void init() { Init(); }
+  void cleanup() { Cleanup(); }
 
   // Space plays the top row, all the way to the goal, with the grid focused.
   void spacePlaysTheTopRow() {
@@ -245,16 +158,8 @@ class ExplorerTest : public QObject {
     // The numbers on the pieces are those of the new position, on screen.
     Key(form, Qt::Key_Z, Qt::ControlModifier);
     const QImage image = Grab(form);
-    for (const PieceBest& piece : form.Model().PieceNumbers()) {
-      const int f = piece.cell % 7 - 1, t = 5 - piece.cell / 7;
-      int white = 0;
-      for (int y = t * 40 + 23; y < t * 40 + 36; ++y)
-        for (int x = f * 40 + 23; x < f * 40 + 37; ++x) {
-          const TColor c = PixelAt(image, x, y);
-          white += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
-        }
-      QVERIFY2(white > 0, CellNames[static_cast<std::size_t>(piece.cell)].data());
-    }
+    for (const PieceBest& piece : form.Model().PieceNumbers())
+      QVERIFY2(WhitePixelsOnPiece(image, piece.cell) > 0, CellNames[static_cast<std::size_t>(piece.cell)].data());
   }
 
   // A double click on a row, or Enter on the selected row, plays its move;
@@ -656,33 +561,13 @@ class ExplorerTest : public QObject {
   // has finished, its last placement is on the board without an analysis;
   // the keys that play start from it.
   void keysWaitForTheBuild() {
-    std::atomic<bool> release{false};
+    FakeBuild fake;
     const TPosition last = PlacementAt(2);
-    TForm1 form([&](const std::filesystem::path& baseDir, const BuildOptions& options) {
-      options.onProgress({1, 5120, 0.0, FormatBuildProgress(1, 5120, 0.0)});
-      BuildResult result;
-      while (!release.load()) {
-        if (options.cancel != nullptr && options.cancel->load()) {
-          result.cancelled = true;
-          return result;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
-      WriteDatabaseFile(DatabasePath(baseDir), Fixture().bytes);
-      result.completed = true;
-      result.lastPosition = last;
-      return result;
-    });
-    ui::SetDialogHooks({
-        .confirm = [](std::string_view) { return true; },
-        .message = [this](std::string_view text) { messages_.emplace_back(text); },
-        .beep = [this] { ++beeps_; },
-        .text = [this](std::string_view title, std::string_view text) { texts_.emplace_back(title, text); },
-        .askInteger = [this](std::string_view, int min, int max) -> std::optional<int> {
-          puzzleRanges_.emplace_back(min, max);
-          return 1;
-        },
-    });
+    fake.lastPosition = last;
+    fake.write = [](const std::filesystem::path& file) { WriteDatabaseFile(file, Fixture().bytes); };
+    TForm1 form(fake.Function());
+    answer_ = true;
+    puzzleAnswer_ = 1;
     Start(form);
     QTRY_VERIFY(QString::fromStdString(form.Caption()).startsWith(QString::fromUtf8("Создание базы")));
     QVERIFY(form.BuildRunning());
@@ -704,7 +589,7 @@ class ExplorerTest : public QObject {
     QVERIFY(texts_.empty());
     QVERIFY(puzzleRanges_.empty());
     QCOMPARE(beeps_, 0);
-    release = true;
+    fake.release = true;
     QTRY_VERIFY(!form.BuildRunning());
     QTRY_VERIFY(form.Model().DatabaseLoaded());
     QCOMPARE(form.Model().Position(), last);
@@ -728,12 +613,6 @@ class ExplorerTest : public QObject {
 
 }  // namespace zv
 
-int main(int argc, char** argv) {
-  zv::ui::PrepareBeforeApplication();
-  QApplication app(argc, argv);
-  zv::ui::ConfigureApplication(app);
-  zv::ExplorerTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return zv::RunWindowTests<zv::ExplorerTest>(argc, argv); }
 
 #include "explorer_test.moc"

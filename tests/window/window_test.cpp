@@ -1,24 +1,17 @@
 // The window driven like a user drives it: real mouse events on the real
 // widget, checked through grabbed images and the window's state.
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
-#include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "board/moves.h"
 #include "board/position_index.h"
-#include "database/build.h"
-#include "tests/temp_dir.h"
+#include "tests/window/window_harness.h"
 #include "window/draw_board.h"
 #include "window/load_messages.h"
 #include "window/main_form.h"
@@ -34,117 +27,12 @@ constexpr TColor Dark = BoardDarkColor;
 constexpr TColor Red = GoalOutlineColor;
 constexpr TColor Brown = PieceColor;
 
-TColor PixelAt(const QImage& image, int x, int y) {
-  const QColor c = image.pixelColor(x, y);
-  return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
-}
-
-QByteArray Describe(TColor c) {
-  return QByteArray::number(c.r) + " " + QByteArray::number(c.g) + " " + QByteArray::number(c.b);
-}
-
-// Centre of the square on cell, in client pixels.
-QPoint SquareCentre(int cell) {
-  const int column = (cell - 1) % 7;
-  const int rowFromTop = 5 - (cell - 1) / 7;
-  return {BoardLeft + column * SquareSize + SquareSize / 2, BoardTop + rowFromTop * SquareSize + SquareSize / 2};
-}
-
-// White pixels where the number on the piece on cell is written.
-int WhitePixelsOnPiece(const QImage& image, int cell) {
-  const int f = cell % 7 - 1;
-  const int t = 5 - cell / 7;
-  int count = 0;
-  for (int y = t * 40 + 23; y < t * 40 + 23 + 13; ++y)
-    for (int x = f * 40 + 23; x < f * 40 + 23 + 14; ++x) {
-      const TColor c = PixelAt(image, x, y);
-      if (c.r > 200 && c.g > 200 && c.b > 200) ++count;
-    }
-  return count;
-}
-
-QImage Grab(ui::TForm& form) { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-std::vector<std::string> GridColumn(const ui::TStringGrid& grid, int column) {
-  std::vector<std::string> texts;
-  for (int row = 0; row < grid.RowCount(); ++row) texts.push_back(grid.Cells(column, row));
-  return texts;
-}
-
-void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A build that reports progress, waits to be released or cancelled, and then
-// either writes a small file or stops like a cancelled build.
-struct FakeBuild {
-  std::atomic<bool> release{false};
-  std::atomic<bool> sawCancel{false};
-  std::atomic<int> calls{0};
-  std::atomic<bool> returned{false};
-  TPosition lastPosition = GoalPosition();
-  std::vector<uint8_t> fileBytes = {0, 1, 2, 3, 4, 5, 6, 7};
-  std::optional<std::string> failWith;
-
-  BuildFunction Function() {
-    return [this](const std::filesystem::path& baseDir, const BuildOptions& options) {
-      ++calls;
-      BuildResult result;
-      options.onProgress({1, 5120, 0.0, FormatBuildProgress(1, 5120, 0.0)});
-      while (!release.load()) {
-        if (options.cancel != nullptr && options.cancel->load()) {
-          sawCancel = true;
-          result.cancelled = true;
-          returned = true;
-          return result;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
-      if (failWith) {
-        result.error = *failWith;
-      } else {
-        WriteFile(DatabasePath(baseDir), fileBytes);
-        result.completed = true;
-        result.lastPosition = lastPosition;
-      }
-      returned = true;
-      return result;
-    };
-  }
-};
-
 }  // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public WindowHarness {
   Q_OBJECT
 
  private:
-  std::optional<TempDir> dir_;
-  std::filesystem::path previousDir_;
-  std::vector<std::string> questions_;
-  std::vector<std::string> messages_;
-  int beeps_ = 0;
-  bool answer_ = false;
-
-  // Shows the form and lets its start-up run.
-  void Start(TForm1& form) {
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY(!form.FirstActivation());
-  }
-
-  // Through the window system's path, so the press reaches whichever widget
-  // is under it, as a real one would.
-  void Click(TForm1& form, QPoint at, Qt::MouseButton button = Qt::LeftButton,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::mouseClick(form.windowHandle(), button, modifiers, at);
-  }
-
-  void ClickCells(TForm1& form, const std::array<int, 10>& cells) {
-    for (int cell : cells) Click(form, SquareCentre(cell));
-  }
-
   // A store in which the goal's successors are at distance 1 and all else 0.
   static void GiveGoalSuccessorsDistanceOne(TForm1& form) {
     QVERIFY(form.Model().Huf() != nullptr);
@@ -154,30 +42,8 @@ class WindowTest : public QObject {
   }
 
  private slots:
-  void init() {
-    dir_.emplace();
-    previousDir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_->path());
-    questions_.clear();
-    messages_.clear();
-    beeps_ = 0;
-    answer_ = false;
-    ui::SetDialogHooks({
-        .confirm =
-            [this](std::string_view q) {
-              questions_.emplace_back(q);
-              return answer_;
-            },
-        .message = [this](std::string_view text) { messages_.emplace_back(text); },
-        .beep = [this] { ++beeps_; },
-    });
-  }
-
-  void cleanup() {
-    ui::SetDialogHooks({});
-    std::filesystem::current_path(previousDir_);
-    dir_.reset();
-  }
+  void init() { Init(); }
+  void cleanup() { Cleanup(); }
 
   void layout() {
     TForm1 form;
@@ -507,7 +373,7 @@ class WindowTest : public QObject {
   void damagedFileIsReported() {
     std::vector<uint8_t> bytes(16, 3);
     bytes[5] = 200;
-    WriteFile(DatabasePath(dir_->path()), bytes);
+    WriteDatabaseFile(DatabasePath(dir_->path()), bytes);
     TForm1 form;
     Start(form);
     QVERIFY(questions_.empty());
@@ -543,12 +409,6 @@ class WindowTest : public QObject {
 
 }  // namespace zv
 
-int main(int argc, char** argv) {
-  zv::ui::PrepareBeforeApplication();
-  QApplication app(argc, argv);
-  zv::ui::ConfigureApplication(app);
-  zv::WindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return zv::RunWindowTests<zv::WindowTest>(argc, argv); }
 
 #include "window_test.moc"

@@ -1,0 +1,22 @@
+# zv_discover_qt_tests(TARGET SUITE TIMEOUT)
+#
+# Adds one CTest entry SUITE.FUNCTION for every test function of the Qt Test
+# program TARGET, as gtest_discover_tests does for GoogleTest: when CTest
+# reads the tests it runs `TARGET -functions` offscreen and adds what the
+# program lists. Each entry runs that function alone, offscreen, in a process
+# of its own. A program that cannot be listed yields a failing entry instead
+# of no tests.
+
+set(ZV_QT_TEST_DISCOVERY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QtTestDiscoveryScript.cmake)
+
+function(zv_discover_qt_tests target suite timeout)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_qt_tests.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(ZV_QT_TEST_PROGRAM [==[$<TARGET_FILE:${target}>]==])
+set(ZV_QT_TEST_SUITE [==[${suite}]==])
+set(ZV_QT_TEST_TIMEOUT [==[${timeout}]==])
+set(ZV_CMAKE_COMMAND [==[${CMAKE_COMMAND}]==])
+include([==[${ZV_QT_TEST_DISCOVERY_SCRIPT}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
