@@ -1,8 +1,5 @@
 #include "app/cli.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +25,7 @@
 #include "database/analysis.h"
 #include "database/build.h"
 #include "database/explore.h"
+#include "database/mapped_store.h"
 #include "database/stores.h"
 #include "database/verify.h"
 
@@ -211,6 +209,14 @@ std::string MissingDatabaseText(const fs::path& dir) {
          dir.string();
 }
 
+// One line per problem, then how to repair the file.
+void ReportDatabaseProblems(std::string_view command, const std::string& problems, const fs::path& dir,
+                            Context& context) {
+  std::istringstream lines(problems);
+  for (std::string line; std::getline(lines, line);) Complain(context, command) << line << '\n';
+  Complain(context, command) << "rebuild it with: zorventala-cli build --force --dir " << dir.string() << '\n';
+}
+
 // The packed store, as the window loads it; nullptr after reporting when the
 // file is missing or anything about it is wrong.
 std::unique_ptr<THuf> LoadStore(std::string_view command, const fs::path& dir, Context& context) {
@@ -226,12 +232,33 @@ std::unique_ptr<THuf> LoadStore(std::string_view command, const fs::path& dir, C
     return nullptr;
   }
   if (!loaded.Clean()) {
-    std::istringstream problems(DescribeLoadProblems(loaded));
-    for (std::string line; std::getline(problems, line);) Complain(context, command) << line << '\n';
-    Complain(context, command) << "rebuild it with: zorventala-cli build --force --dir " << dir.string() << '\n';
+    ReportDatabaseProblems(command, DescribeLoadProblems(loaded), dir, context);
     return nullptr;
   }
   return store;
+}
+
+// The file mapped for a query, which reads only the bytes it needs; false
+// after reporting when the file is missing, unreadable or of the wrong size.
+bool OpenMappedStore(std::string_view command, const fs::path& dir, MappedStore& store, Context& context) {
+  const LoadResult opened = store.Open(DatabasePath(dir));
+  if (!opened.found && opened.readError.empty()) {
+    Complain(context, command) << MissingDatabaseText(dir) << '\n';
+    return false;
+  }
+  if (!opened.Clean() || !store.IsOpen()) {
+    ReportDatabaseProblems(command, DescribeLoadProblems(opened), dir, context);
+    return false;
+  }
+  return true;
+}
+
+// After a query: a damaged byte it read is reported, and the query's answer
+// must not be printed.
+bool ReportDamageRead(std::string_view command, const MappedStore& store, const fs::path& dir, Context& context) {
+  if (!store.Damaged()) return false;
+  ReportDatabaseProblems(command, store.DescribeDamage() + '\n', dir, context);
+  return true;
 }
 
 // Ctrl+C asks a running build or check to stop; a second one ends the program
@@ -364,10 +391,11 @@ int RunAnalyze(std::string_view name, Arguments args, Context& context) {
     out << WrongPieceCountText << '\n';
     return ExitOk;
   }
-  const std::unique_ptr<THuf> store = LoadStore(name, invocation.dir, context);
-  if (!store) return ExitFailure;
+  MappedStore store;
+  if (!OpenMappedStore(name, invocation.dir, store, context)) return ExitFailure;
 
-  const Analysis analysis = AnalyzePosition(p, store.get());
+  const Analysis analysis = AnalyzePosition(p, store);
+  if (ReportDamageRead(name, store, invocation.dir, context)) return ExitFailure;
   out << analysis.caption << '\n';
   for (const MoveRow& row : analysis.rows) out << row.notation << '\t' << row.total << '\n';
   out << "pieces";
@@ -382,10 +410,11 @@ int RunSolve(std::string_view name, Arguments args, Context& context) {
   if (!ParseInvocation(name, args, DirOption, context, invocation)) return ExitBadUsage;
   TPosition p;
   if (!ReadPosition(name, invocation.words, context.err, p)) return ExitBadUsage;
-  const std::unique_ptr<THuf> store = LoadStore(name, invocation.dir, context);
-  if (!store) return ExitFailure;
+  MappedStore store;
+  if (!OpenMappedStore(name, invocation.dir, store, context)) return ExitFailure;
 
-  const OptimalLineResult line = OptimalLine(p, *store);
+  const OptimalLineResult line = OptimalLine(p, store);
+  if (ReportDamageRead(name, store, invocation.dir, context)) return ExitFailure;
   if (!line.ok) {
     Complain(context, name) << line.error << '\n';
     return ExitFailure;
@@ -442,60 +471,17 @@ int RunStats(std::string_view name, Arguments args, Context& context) {
   return ExitOk;
 }
 
-// The file's bytes, mapped read-only for as long as the object lives.
-class MappedFile {
- public:
-  MappedFile() = default;
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  ~MappedFile() {
-    if (data_ != nullptr) ::munmap(data_, size_);
-  }
-
-  // errno-style code on failure, 0 on success.
-  int Open(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat status {};
-    int error = 0;
-    if (::fstat(fd, &status) != 0) {
-      error = errno;
-    } else if (!S_ISREG(status.st_mode)) {
-      error = EISDIR;
-    } else if (status.st_size > 0) {
-      size_ = static_cast<std::size_t>(status.st_size);
-      void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-      if (mapped == MAP_FAILED) {
-        error = errno;
-        size_ = 0;
-      } else {
-        data_ = mapped;
-        ::madvise(data_, size_, MADV_SEQUENTIAL);
-      }
-    }
-    ::close(fd);
-    return error;
-  }
-
-  const uint8_t* Data() const { return static_cast<const uint8_t*>(data_); }
-  std::size_t Size() const { return size_; }
-
- private:
-  void* data_ = nullptr;
-  std::size_t size_ = 0;
-};
-
 int RunVerify(std::string_view name, Arguments args, Context& context) {
   Invocation invocation;
   if (!ParseInvocation(name, args, DirOption, context, invocation)) return ExitBadUsage;
   if (!ExpectNoWords(name, invocation, context)) return ExitBadUsage;
   const fs::path file = DatabasePath(invocation.dir);
   MappedFile bytes;
-  if (const int error = bytes.Open(file); error != 0) {
-    if (error == ENOENT)
+  if (const std::string error = bytes.Open(file, MappedFile::Access::Sequential); !error.empty()) {
+    if (bytes.Missing())
       Complain(context, name) << MissingDatabaseText(invocation.dir) << '\n';
     else
-      Complain(context, name) << "cannot read " << file.string() << ": " << std::strerror(error) << '\n';
+      Complain(context, name) << error << '\n';
     return ExitFailure;
   }
 

@@ -1,5 +1,6 @@
 #include "database/analysis.h"
 
+#include <array>
 #include <memory>
 #include <utility>
 
@@ -10,37 +11,44 @@ namespace zv {
 
 namespace {
 
-int StoredDistance(const THuf* store, const TPosition& p) {
-  return store == nullptr ? 0 : store->GetValue(RankPosition(p));
-}
+struct NoStore {
+  int GetValue(int32_t) const { return 0; }
+};
 
 // An exchange sort, not a stable one: totals 2, 2, 1 end as 1, then the second
 // 2, then the first. The order it leaves is what players have always seen.
-void ExchangeSortByTotal(std::vector<MoveRow>& rows) {
-  const std::size_t n = rows.size();
+// It sorts (total, move) pairs, so that whole rows are copied only once.
+template <std::size_t N>
+void ExchangeSortByTotal(std::array<std::pair<int, int>, N>& keys, std::size_t n) {
   for (std::size_t r = 0; r + 1 < n; ++r)
     for (std::size_t s = r + 1; s < n; ++s)
-      if (rows[r].total > rows[s].total) std::swap(rows[r], rows[s]);
+      if (keys[r].first > keys[s].first) std::swap(keys[r], keys[s]);
 }
 
-}  // namespace
-
-Analysis AnalyzePosition(const TPosition& P, const THuf* store) {
+template <typename Store>
+Analysis Analyze(const TPosition& P, const Store& store) {
   Analysis result;
   if (PieceCount(P) != PiecesInPlacement) {
     result.caption = WrongPieceCountText;
     return result;
   }
   result.isPlacement = true;
-  result.distance = StoredDistance(store, P);
+  result.distance = store.GetValue(RankPosition(P));
   result.caption = std::to_string(result.distance);
 
   thread_local std::unique_ptr<TMoveList> moves = std::make_unique<TMoveList>();
+  thread_local std::unique_ptr<std::array<std::pair<int, int>, TMoveList::Capacity>> keys =
+      std::make_unique<std::array<std::pair<int, int>, TMoveList::Capacity>>();
   GenerateSuccessors(P, *moves);
-  result.rows.reserve(static_cast<std::size_t>(moves->MoveCount));
-  for (const TPosition& after : *moves)
-    result.rows.push_back({MoveText(P, after), StoredDistance(store, after) + 1, after});
-  ExchangeSortByTotal(result.rows);
+  const auto count = static_cast<std::size_t>(moves->MoveCount);
+  for (int k = 0; k < moves->MoveCount; ++k)
+    (*keys)[static_cast<std::size_t>(k)] = {store.GetValue(RankPosition((*moves)[k])) + 1, k};
+  ExchangeSortByTotal(*keys, count);
+  result.rows.reserve(count);
+  for (std::size_t r = 0; r < count; ++r) {
+    const TPosition& after = (*moves)[(*keys)[r].second];
+    result.rows.push_back({MoveText(P, after), (*keys)[r].first, after});
+  }
 
   constexpr int NoMove = 99;
   for (int c = FirstSquare; c <= LastSquare; ++c) {
@@ -52,5 +60,13 @@ Analysis AnalyzePosition(const TPosition& P, const THuf* store) {
   }
   return result;
 }
+
+}  // namespace
+
+Analysis AnalyzePosition(const TPosition& P, const THuf* store) {
+  return store == nullptr ? Analyze(P, NoStore{}) : Analyze(P, *store);
+}
+
+Analysis AnalyzePosition(const TPosition& P, const MappedStore& store) { return Analyze(P, store); }
 
 }  // namespace zv

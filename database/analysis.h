@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "database/mapped_store.h"
 #include "database/stores.h"
 
 namespace zv {
@@ -36,5 +37,7 @@ struct Analysis {
 
 // Reads distances from store; with no store (nullptr) every distance reads 0.
 Analysis AnalyzePosition(const TPosition& P, const THuf* store);
+// The same from the mapped file; damaged bytes read 0 and are noted in the store.
+Analysis AnalyzePosition(const TPosition& P, const MappedStore& store);
 
 }  // namespace zv

@@ -46,9 +46,11 @@ uint64_t UniformBelow(std::mt19937_64& generator, uint64_t bound) {
   return value % bound;
 }
 
-}  // namespace
+const THuf* AnalysisStore(const THuf& store) { return &store; }
+const MappedStore& AnalysisStore(const MappedStore& store) { return store; }
 
-OptimalLineResult OptimalLine(const TPosition& p, const THuf& store) {
+template <typename Store>
+OptimalLineResult FollowTopRows(const TPosition& p, const Store& store) {
   OptimalLineResult result;
   const int pieces = PieceCount(p);
   if (pieces != PiecesInPlacement) {
@@ -66,7 +68,7 @@ OptimalLineResult OptimalLine(const TPosition& p, const THuf& store) {
                      ", which is not the goal: the database is incomplete or damaged";
       return result;
     }
-    const Analysis analysis = AnalyzePosition(current, &store);
+    const Analysis analysis = AnalyzePosition(current, AnalysisStore(store));
     if (analysis.rows.empty()) {
       result.error = "no move from " + PlacementText(current);
       return result;
@@ -86,6 +88,12 @@ OptimalLineResult OptimalLine(const TPosition& p, const THuf& store) {
   result.ok = true;
   return result;
 }
+
+}  // namespace
+
+OptimalLineResult OptimalLine(const TPosition& p, const THuf& store) { return FollowTopRows(p, store); }
+
+OptimalLineResult OptimalLine(const TPosition& p, const MappedStore& store) { return FollowTopRows(p, store); }
 
 std::vector<int64_t> CountPerDistance(const THuf& store) {
   // Separate tables for the slots, so that runs of equal distances do not

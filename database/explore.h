@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "database/mapped_store.h"
 #include "database/stores.h"
 
 namespace zv {
@@ -27,6 +28,9 @@ struct OptimalLineResult {
 // Follows, from p, the top row of the analysis table (the first of the best
 // moves, as the window lists them) until the goal.
 OptimalLineResult OptimalLine(const TPosition& p, const THuf& store);
+// The same from the mapped file; a damaged byte reads 0, so the line then
+// stops with an error and the store tells which byte it was.
+OptimalLineResult OptimalLine(const TPosition& p, const MappedStore& store);
 
 // [d] = number of placements at distance d, over the whole store; the vector
 // ends at the largest distance present.

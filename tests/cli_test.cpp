@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board/moves.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
 #include "database/build.h"
@@ -153,6 +154,13 @@ TEST(CliDatabase, AnalyzeWithOtherThanTenPiecesShowsTheMessageAloneWithoutADatab
   }
 }
 
+// A successor of p. Moves are reversible, so analysing it reads p's byte.
+TPosition FirstSuccessor(const TPosition& p) {
+  auto moves = std::make_unique<TMoveList>();
+  GenerateSuccessors(p, *moves);
+  return (*moves)[0];
+}
+
 // Problems of the file that the window would load anyway: the command line
 // refuses them with the loader's own description.
 TEST(CliDatabase, DamagedOrShortDatabaseIsRefusedWithStatusOne) {
@@ -170,32 +178,54 @@ TEST(CliDatabase, DamagedOrShortDatabaseIsRefusedWithStatusOne) {
     file.seekp(123456789);
     file.put(static_cast<char>(99));
   }
+  // analyze and solve read only the bytes they need, so they are asked about
+  // the damaged placement itself; random and stats read every byte.
+  const std::string damagedIndex = "123456789";
   struct Case {
     const TempDir& dir;
-    std::string expected;
+    std::string expected;       // from random and stats, which load the whole file
+    std::string expectedQuery;  // from analyze and solve
   };
   const Case cases[] = {
-      {shortFile, "the database is incomplete: 1000 bytes instead of 254186856"},
-      {badByte, "the database is damaged: 1 byte(s) above 31, the first at offset 123456789 (value 99)"},
+      {shortFile, "the database is incomplete: 1000 bytes instead of 254186856",
+       "the database is incomplete: 1000 bytes instead of 254186856"},
+      {badByte, "the database is damaged: 1 byte(s) above 31, the first at offset 123456789 (value 99)",
+       "the database is damaged: the byte at offset 123456789 is 99, above 31"},
   };
   for (const Case& c : cases) {
     const std::string dir = c.dir.path().string();
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"analyze", "--dir", dir, Goal},
-             {"solve", "--dir=" + dir, Goal},
+             {"analyze", "--dir", dir, damagedIndex},
+             {"solve", "--dir=" + dir, damagedIndex},
              {"random", "--distance", "1", "--dir", dir},
              {"stats", "--dir", dir},
          }) {
       const CliRun run = Cli(args);
+      const bool query = args[0] == "analyze" || args[0] == "solve";
       EXPECT_EQ(run.status, ExitFailure) << args[0] << " " << dir;
       EXPECT_TRUE(run.out.empty());
-      EXPECT_TRUE(Contains(run.err, "zorventala-cli " + args[0] + ": " + c.expected)) << run.err;
+      EXPECT_TRUE(Contains(run.err, "zorventala-cli " + args[0] + ": " + (query ? c.expectedQuery : c.expected)))
+          << run.err;
       EXPECT_TRUE(Contains(run.err, "build --force --dir " + dir)) << run.err;
     }
     const CliRun verify = Cli({"verify", "--dir", dir});
     EXPECT_EQ(verify.status, ExitFailure);
     EXPECT_TRUE(Contains(verify.err, "is not a sound database")) << verify.err;
   }
+
+  // A query that reads the damaged byte only as a move's destination is
+  // refused too; one that never reads it is answered.
+  TPosition damaged;
+  UnrankPosition(123456789, damaged);
+  const TPosition neighbour = FirstSuccessor(damaged);
+  const std::string dir = badByte.path().string();
+  const CliRun next = Cli({"analyze", "--dir", dir, SquaresText(neighbour)});
+  EXPECT_EQ(next.status, ExitFailure);
+  EXPECT_TRUE(Contains(next.err, "the byte at offset 123456789 is 99")) << next.err;
+  EXPECT_TRUE(next.out.empty());
+  const CliRun clean = Cli({"analyze", "--dir", dir, Goal});
+  EXPECT_EQ(clean.status, ExitOk) << clean.err;
+  EXPECT_EQ(clean.out.substr(0, 2), "0\n");
 }
 
 TEST(CliDatabase, BuildRefusesToReplaceADatabaseWithoutForce) {

@@ -1,0 +1,81 @@
+#pragma once
+
+// The database file mapped read-only, for queries that need a few of its
+// bytes: one analysis reads some thirty, an optimal line a few hundred, so
+// mapping the file costs microseconds where packing it into THuf costs a
+// tenth of a second. The system reads the pages a query touches and keeps
+// them cached for the next process.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "database/stores.h"
+
+namespace zv {
+
+// A whole file's bytes, mapped read-only for as long as the object lives.
+class MappedFile {
+ public:
+  enum class Access {
+    Sequential,  // one pass from start to end: read ahead
+    Random,      // a few scattered bytes: read only the pages touched
+    Everything,  // most of the file, in any order: map every cached page at once
+  };
+
+  MappedFile() = default;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile();
+
+  // Empty on success, otherwise what failed with the system's reason. A file
+  // that is not there sets Missing(); anything but a regular file is refused
+  // without waiting on it (a FIFO would block an ordinary open).
+  std::string Open(const std::filesystem::path& file, Access access);
+
+  bool Missing() const { return missing_; }
+  const uint8_t* Data() const { return static_cast<const uint8_t*>(data_); }
+  std::size_t Size() const { return size_; }
+
+ private:
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool missing_ = false;
+};
+
+// The distances straight from the mapped file, with THuf's lookup. The file
+// must have exactly one byte per placement; its bytes are checked as they are
+// read: one above 31 reads 0, and the first such byte is kept for the caller
+// to report once the query is done.
+class MappedStore {
+ public:
+  // found, fileSize and readError as THuf::LoadFromFile reports them, except
+  // that anything but a regular file is only a readError. The file is mapped
+  // only when it is found, readable and of the right size.
+  LoadResult Open(const std::filesystem::path& fileName, MappedFile::Access access = MappedFile::Access::Random);
+  bool IsOpen() const { return file_.Data() != nullptr && file_.Size() == static_cast<std::size_t>(PositionCount); }
+
+  int GetValue(int32_t index) const {
+    const uint8_t value = file_.Data()[static_cast<std::size_t>(index)];
+    if (value > MaxPackedDistance) [[unlikely]]
+      return NoteDamage(index, value);
+    return value;
+  }
+
+  // The file's bytes, one per placement in index order.
+  const uint8_t* Bytes() const { return file_.Data(); }
+
+  bool Damaged() const { return firstDamagedIndex_ >= 0; }
+  // "the database is damaged: ..." for the first damaged byte read; empty when none was.
+  std::string DescribeDamage() const;
+
+ private:
+  int NoteDamage(int32_t index, uint8_t value) const;
+
+  MappedFile file_;
+  mutable int64_t firstDamagedIndex_ = -1;
+  mutable int firstDamagedValue_ = 0;
+};
+
+}  // namespace zv

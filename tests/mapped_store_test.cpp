@@ -1,0 +1,145 @@
+#include "database/mapped_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "board/moves.h"
+#include "board/position_index.h"
+#include "database/analysis.h"
+#include "database/explore.h"
+#include "distance_fixture.h"
+#include "temp_dir.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file of `size` zero bytes that takes no disk space, with a few bytes set.
+void WriteSparseFile(const fs::path& path, uint64_t size, const std::vector<std::pair<int64_t, uint8_t>>& bytes = {}) {
+  std::ofstream(path, std::ios::binary).close();
+  fs::resize_file(path, size);
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  for (const auto& [offset, value] : bytes) {
+    file.seekp(offset);
+    file.put(static_cast<char>(value));
+  }
+}
+
+TEST(MappedStore, OpensOnlyARegularFileOfTheRightSize) {
+  TempDir dir;
+  const fs::path missing = dir.path() / "missing";
+  const fs::path empty = dir.path() / "empty";
+  const fs::path shortFile = dir.path() / "short";
+  const fs::path longFile = dir.path() / "long";
+  const fs::path fifo = dir.path() / "fifo";
+  WriteSparseFile(empty, 0);
+  WriteSparseFile(shortFile, 1000);
+  WriteSparseFile(longFile, static_cast<uint64_t>(PositionCount) + 1);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  struct Case {
+    fs::path path;
+    bool found;
+    bool incomplete;
+    bool tooLong;
+    std::string error;  // part of readError; empty: none
+  };
+  const Case cases[] = {
+      {missing, false, false, false, ""},
+      {empty, true, true, false, ""},
+      {shortFile, true, true, false, ""},
+      {longFile, true, false, true, ""},
+      {dir.path(), false, false, false, "not a regular file"},
+      {fifo, false, false, false, "not a regular file"},  // refused at once, no writer awaited
+  };
+  for (const Case& c : cases) {
+    MappedStore store;
+    const LoadResult opened = store.Open(c.path);
+    EXPECT_EQ(opened.found, c.found) << c.path;
+    EXPECT_EQ(opened.Incomplete(), c.incomplete) << c.path;
+    EXPECT_EQ(opened.TooLong(), c.tooLong) << c.path;
+    if (c.error.empty())
+      EXPECT_TRUE(opened.readError.empty()) << c.path << ": " << opened.readError;
+    else
+      EXPECT_NE(opened.readError.find(c.error), std::string::npos) << c.path << ": " << opened.readError;
+    EXPECT_FALSE(opened.Clean()) << c.path;
+    EXPECT_FALSE(store.IsOpen()) << c.path;
+  }
+}
+
+TEST(MappedStore, ReadsTheBytesAndKeepsTheFirstDamagedOneRead) {
+  TempDir dir;
+  const fs::path path = DatabasePath(dir.path());
+  constexpr int64_t Last = PositionCount - 1;
+  WriteSparseFile(path, PositionCount, {{0, 5}, {1000, 200}, {5000, 99}, {Last, 31}});
+  MappedStore store;
+  ASSERT_TRUE(store.Open(path).Clean());
+  ASSERT_TRUE(store.IsOpen());
+
+  EXPECT_EQ(store.GetValue(0), 5);
+  EXPECT_EQ(store.GetValue(Last), 31);
+  EXPECT_EQ(store.GetValue(1), 0);
+  EXPECT_FALSE(store.Damaged());  // the bytes above 31 have not been read yet
+  EXPECT_EQ(store.DescribeDamage(), "");
+
+  EXPECT_EQ(store.GetValue(5000), 0);
+  EXPECT_EQ(store.GetValue(1000), 0);
+  EXPECT_TRUE(store.Damaged());
+  EXPECT_EQ(store.DescribeDamage(), "the database is damaged: the byte at offset 5000 is 99, above 31");
+  EXPECT_EQ(store.Bytes()[1000], 200);
+}
+
+// The queries give the same answers from the mapped file as from the packed
+// store the window uses.
+TEST(MappedStore, AnalysisAndOptimalLineMatchThePackedStore) {
+  TempDir dir;
+  const fs::path path = DatabasePath(dir.path());
+  const NearGoalDistances distances = MakeNearGoalDistances(3, 31);
+  WriteDatabaseFile(path, distances.bytes);
+  auto huf = std::make_unique<THuf>();
+  ASSERT_TRUE(huf->LoadFromFile(path).Clean());
+  MappedStore store;
+  ASSERT_TRUE(store.Open(path).Clean());
+
+  std::vector<int32_t> indices = {GoalIndex, 0, PositionCount - 1, 123456789};
+  for (int32_t i = 0; i < PositionCount && indices.size() < 40; ++i)
+    if (distances.bytes[static_cast<std::size_t>(i)] != 31) indices.push_back(i);
+  for (const int32_t index : indices) {
+    TPosition p;
+    UnrankPosition(index, p);
+    const Analysis packed = AnalyzePosition(p, huf.get());
+    const Analysis mapped = AnalyzePosition(p, store);
+    EXPECT_EQ(mapped.caption, packed.caption) << index;
+    ASSERT_EQ(mapped.rows.size(), packed.rows.size()) << index;
+    for (std::size_t r = 0; r < packed.rows.size(); ++r) {
+      EXPECT_EQ(mapped.rows[r].notation, packed.rows[r].notation) << index;
+      EXPECT_EQ(mapped.rows[r].total, packed.rows[r].total) << index;
+      EXPECT_EQ(mapped.rows[r].after, packed.rows[r].after) << index;
+    }
+    ASSERT_EQ(mapped.pieceBests.size(), packed.pieceBests.size()) << index;
+    for (std::size_t k = 0; k < packed.pieceBests.size(); ++k) {
+      EXPECT_EQ(mapped.pieceBests[k].cell, packed.pieceBests[k].cell) << index;
+      EXPECT_EQ(mapped.pieceBests[k].best, packed.pieceBests[k].best) << index;
+    }
+
+    const OptimalLineResult packedLine = OptimalLine(p, *huf);
+    const OptimalLineResult mappedLine = OptimalLine(p, store);
+    EXPECT_EQ(mappedLine.ok, packedLine.ok) << index;
+    EXPECT_EQ(mappedLine.error, packedLine.error) << index;
+    ASSERT_EQ(mappedLine.steps.size(), packedLine.steps.size()) << index;
+    for (std::size_t s = 0; s < packedLine.steps.size(); ++s) {
+      EXPECT_EQ(mappedLine.steps[s].notation, packedLine.steps[s].notation) << index;
+      EXPECT_EQ(mappedLine.steps[s].distanceLeft, packedLine.steps[s].distanceLeft) << index;
+    }
+  }
+  EXPECT_FALSE(store.Damaged());
+}
+
+}  // namespace
+}  // namespace zv
