@@ -83,4 +83,52 @@ std::string MoveText(const TPosition& before, const TPosition& after) {
          std::string(CellNames[static_cast<std::size_t>(destination)]);
 }
 
+CellSet ReachableTargets(const TPosition& p, int cell) {
+  if (!IsPlayableCell(cell) || p[cell] != Piece) return 0;
+  CellSet targets = 0;
+  for (int d : StepDirections)
+    if (p[cell + d] == EmptySquare) targets |= CellBit(cell + d);
+
+  // The squares chains of hops can end on. Each hop moves the piece two
+  // squares, so it never lands next to its start and never hops over it; it
+  // cannot land on its start either. Every other square keeps its piece or
+  // stays empty for the whole chain, and whatever a chain reaches by going
+  // round a loop a simple chain reaches too: a search over landing squares
+  // finds exactly the ends of the chains that move generation lists.
+  CellSet landed = 0;
+  int pending[SquareCount];
+  int count = 0;
+  pending[count++] = cell;
+  while (count > 0) {
+    const int c = pending[--count];
+    for (int d : JumpDirections) {
+      if (p[c + d] != Piece) continue;
+      const int landing = c + 2 * d;
+      if (p[landing] != EmptySquare || HasCell(landed, landing)) continue;
+      landed |= CellBit(landing);
+      pending[count++] = landing;
+    }
+  }
+  return targets | landed;
+}
+
+bool ApplyMove(TPosition& p, SquareMove move) {
+  if (!IsPlayableCell(move.to) || !HasCell(ReachableTargets(p, move.from), move.to)) return false;
+  p[move.from] = EmptySquare;
+  p[move.to] = Piece;
+  return true;
+}
+
+std::optional<SquareMove> ParseMoveText(std::string_view text) {
+  if (text.size() != 4) return std::nullopt;
+  const SquareMove move{CellOfSquareName(text.substr(0, 2)), CellOfSquareName(text.substr(2, 2))};
+  if (move.from == 0 || move.to == 0) return std::nullopt;
+  return move;
+}
+
+std::string MoveText(SquareMove move) {
+  return std::string(CellNames[static_cast<std::size_t>(move.from)]) +
+         std::string(CellNames[static_cast<std::size_t>(move.to)]);
+}
+
 }  // namespace zv

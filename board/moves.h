@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "board/position.h"
 
@@ -56,5 +58,32 @@ void GenerateSuccessors(const TPosition& p, TMoveList& Moves, const MoveOverflow
 
 // "c3c4", "d5f5": origin then destination; "??" when either is missing.
 std::string MoveText(const TPosition& before, const TPosition& after);
+
+// A set of cells 1..41, bit c for cell c.
+using CellSet = uint64_t;
+constexpr CellSet CellBit(int cell) { return CellSet{1} << cell; }
+constexpr bool HasCell(CellSet set, int cell) { return (set & CellBit(cell)) != 0; }
+
+// The distinct squares the piece on `cell` can move to: the empty neighbours
+// by a step, and every square a chain of hops can end on. Chains that end on
+// the same square give that square once. Empty when no piece is on `cell`.
+CellSet ReachableTargets(const TPosition& p, int cell);
+
+// A move named by its start and end squares, whatever way the piece goes.
+struct SquareMove {
+  int from = 0;
+  int to = 0;
+  friend constexpr bool operator==(SquareMove, SquareMove) = default;
+};
+
+// Moves the piece on `move.from` to `move.to` when the move is legal; false,
+// leaving p as it is, when there is no piece to move or `move.to` is not
+// among its reachable targets.
+bool ApplyMove(TPosition& p, SquareMove move);
+
+// "d5e5" (any case) as its two squares; nothing when the text names no two
+// squares.
+std::optional<SquareMove> ParseMoveText(std::string_view text);
+std::string MoveText(SquareMove move);
 
 }  // namespace zv

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,84 @@ TEST_F(MovesTest, AppendBeyondCapacityIsRefusedAndReported) {
   EXPECT_EQ(moves->MoveCount, TMoveList::Capacity);
   EXPECT_EQ(reports.indices, (std::vector<int32_t>(4, GoalIndex)));
   EXPECT_EQ(MoveText(goal, (*moves)[TMoveList::Capacity - 1]), "h6h4");
+}
+
+
+// The distinct end squares of each piece's moves, as move generation lists them.
+std::map<int, CellSet> GeneratedTargets(const TPosition& p, TMoveList& moves) {
+  std::map<int, CellSet> targets;
+  GenerateSuccessors(p, moves);
+  for (const TPosition& m : moves) {
+    const std::optional<SquareMove> move = ParseMoveText(MoveText(p, m));
+    if (move) targets[move->from] |= CellBit(move->to);
+  }
+  return targets;
+}
+
+TEST_F(MovesTest, ReachableTargetsAreTheGeneratorsDistinctTargets) {
+  std::mt19937_64 random(20261216);
+  std::uniform_int_distribution<int32_t> anyIndex(0, PositionCount - 1);
+  std::uniform_int_distribution<int> pieceCount(1, 12);  // 12 pieces still fit the list
+  std::uniform_int_distribution<int> anySquare(0, SquareCount - 1);
+  int jumpTargets = 0;
+  for (int round = 0; round < 20000; ++round) {
+    TPosition p;
+    if (round % 2 == 0) {
+      UnrankPosition(anyIndex(random), p);
+    } else {
+      p = EmptyBoard;
+      for (int n = pieceCount(random); PieceCount(p) < n;) p[CellOfPlayableIndex(anySquare(random))] = Piece;
+    }
+    const std::map<int, CellSet> expected = GeneratedTargets(p, *moves);
+    for (int c = FirstCell; c <= LastCell; ++c) {
+      const auto found = expected.find(c);
+      const CellSet reachable = ReachableTargets(p, c);
+      ASSERT_EQ(reachable, found == expected.end() ? 0 : found->second) << SquaresText(p) << ", piece on " << c;
+      for (int d : {1, -1, 7, -7}) jumpTargets += IsPlayableCell(c) && HasCell(reachable, c + 2 * d) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(jumpTargets, 1000);  // the draws do exercise chains
+}
+
+TEST_F(MovesTest, ReachableTargetsOfChainsThatMeet) {
+  // c3 has no step (d3 and c4 are taken). It hops to e3 and c5, from either
+  // of them on to e5 (one target), and from e5 on to g5 and e7.
+  const TPosition p = Squares("c3 d3 c4 e4 d5 f5 e6");
+  EXPECT_EQ(ReachableTargets(p, CellOfSquareName("c3")),
+            CellBit(CellOfSquareName("e3")) | CellBit(CellOfSquareName("c5")) | CellBit(CellOfSquareName("e5")) |
+                CellBit(CellOfSquareName("g5")) | CellBit(CellOfSquareName("e7")));
+  EXPECT_EQ(ReachableTargets(p, CellOfSquareName("d4")), 0u) << "no piece there";
+  EXPECT_EQ(ReachableTargets(p, 7), 0u) << "off the board";
+}
+
+TEST_F(MovesTest, ApplyMoveGivenByItsSquares) {
+  const TPosition start = Squares("c3 d3 c4 e4 d5 f5 e6");
+  struct Case {
+    const char* move;
+    const char* after;  // empty: illegal, nothing changes
+  };
+  const Case cases[] = {
+      {"c3e7", "d3 c4 e4 d5 f5 e6 e7"},  // a chain of three hops, given by its ends
+      {"c3e5", "d3 c4 e4 d5 f5 e6 e5"},  // two chains end here: one move
+      {"d3d4", "c3 d4 c4 e4 d5 f5 e6"},  // a step
+      {"c3d4", ""},                      // not reachable
+      {"c3c3", ""},                      // onto itself
+      {"d4e4", ""},                      // no piece to move
+      {"c3d3", ""},                      // onto a piece
+      {"h8h7", ""},                      // no piece at all
+  };
+  for (const Case& c : cases) {
+    const std::optional<SquareMove> move = ParseMoveText(c.move);
+    ASSERT_TRUE(move) << c.move;
+    EXPECT_EQ(MoveText(*move), c.move);
+    TPosition p = start;
+    const bool legal = *c.after != '\0';
+    EXPECT_EQ(ApplyMove(p, *move), legal) << c.move;
+    EXPECT_EQ(p, legal ? Squares(c.after) : start) << c.move;
+  }
+  for (const char* text : {"", "c3", "c3e", "c3e55", "b3c3", "c3c9", "c3 e5"})
+    EXPECT_FALSE(ParseMoveText(text)) << text;
+  EXPECT_EQ(ParseMoveText("C3E5"), (SquareMove{CellOfSquareName("c3"), CellOfSquareName("e5")}));
 }
 
 }  // namespace
