@@ -26,6 +26,7 @@
 #include "database/build.h"
 #include "database/explore.h"
 #include "database/mapped_store.h"
+#include "database/play.h"
 #include "database/stores.h"
 #include "database/verify.h"
 
@@ -423,6 +424,82 @@ int RunSolve(std::string_view name, Arguments args, Context& context) {
   return ExitOk;
 }
 
+// Splits the words of `review` into its POSITION (an index, or the square
+// names that lead) and the moves that follow.
+void SplitPositionAndMoves(const std::vector<std::string>& words, std::string& position,
+                           std::vector<std::string>& moves) {
+  std::vector<std::string> tokens;
+  for (const std::string& word : words) {
+    std::size_t at = 0;
+    while ((at = word.find_first_not_of(" ,\t", at)) != std::string::npos) {
+      const std::size_t end = word.find_first_of(" ,\t", at);
+      tokens.push_back(word.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      at = end;
+    }
+  }
+  std::size_t positionTokens = 0;
+  if (!tokens.empty() && tokens[0].find_first_not_of("0123456789") == std::string::npos) {
+    positionTokens = 1;
+  } else {
+    while (positionTokens < tokens.size() && tokens[positionTokens].size() == 2) ++positionTokens;
+  }
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    if (k < positionTokens) {
+      position += (position.empty() ? "" : " ") + tokens[k];
+    } else {
+      moves.push_back(tokens[k]);
+    }
+  }
+}
+
+// Why the move cannot be played from p.
+std::string IllegalMoveReason(const TPosition& p, std::string_view text) {
+  const std::optional<SquareMove> move = ParseMoveText(text);
+  if (!move) return "not a move (a move is two squares, such as d5e5)";
+  const std::string from(CellNames[static_cast<std::size_t>(move->from)]);
+  const std::string to(CellNames[static_cast<std::size_t>(move->to)]);
+  if (p[move->from] != Piece) return "no piece on " + from;
+  if (p[move->to] == Piece) return to + " is taken";
+  return "the piece on " + from + " cannot reach " + to;
+}
+
+int RunReview(std::string_view name, Arguments args, Context& context) {
+  Invocation invocation;
+  if (!ParseInvocation(name, args, DirOption, context, invocation)) return ExitBadUsage;
+  std::string positionText;
+  std::vector<std::string> moves;
+  SplitPositionAndMoves(invocation.words, positionText, moves);
+  TPosition start;
+  if (!ReadPosition(name, positionText.empty() ? Arguments() : Arguments(&positionText, 1), context.err, start))
+    return ExitBadUsage;
+  if (moves.empty()) {
+    Complain(context, name) << "missing MOVES: the moves played, such as d5e5 f6g6\n";
+    return ExitBadUsage;
+  }
+  // Legal or not is known without the database.
+  const LineScore played = ScoreLine(start, moves, [](int32_t) { return 0; });
+  if (!played.Legal()) {
+    const TPosition& before = played.moves.empty() ? start : played.moves.back().after;
+    Complain(context, name) << "move " << played.illegalNumber << ", " << played.illegalText << ": "
+                            << IllegalMoveReason(before, played.illegalText) << '\n';
+    return ExitBadUsage;
+  }
+  MappedStore store;
+  if (!OpenMappedStore(name, invocation.dir, store, context)) return ExitFailure;
+
+  const LineScore score = ScoreLine(start, moves, [&store](int32_t index) { return store.GetValue(index); });
+  if (ReportDamageRead(name, store, invocation.dir, context)) return ExitFailure;
+  std::ostream& out = context.out;
+  for (const ScoredMove& move : score.moves)
+    out << move.notation << '\t' << move.distanceAfter << '\t' << move.lost << '\n';
+  if (score.solved) {
+    out << "solved in " << score.moves.size() << ", optimal " << score.startDistance << '\n';
+  } else {
+    out << "not solved: distance " << score.FinalDistance() << " left\n";
+  }
+  return ExitOk;
+}
+
 int RunRandom(std::string_view name, Arguments args, Context& context) {
   Invocation invocation;
   if (!ParseInvocation(name, args, DirOption | DistanceOption | SeedOption, context, invocation)) return ExitBadUsage;
@@ -531,6 +608,9 @@ constexpr Command Commands[] = {
      "the distance, every move with its total (best first), the best total of each piece", RunAnalyze},
     {"solve", "solve [--dir DIR] POSITION", "an optimal line to the goal: each move, a tab, the distance left",
      RunSolve},
+    {"review", "review [--dir DIR] POSITION MOVES",
+     "score the moves played from a position: each move, its distance after, the moves it lost; then the result",
+     RunReview},
     {"random", "random --distance K [--seed S] [--dir DIR]", "a random placement at exactly distance K", RunRandom},
     {"verify", "verify [--dir DIR]", "check the database against the rules of breadth-first search", RunVerify},
     {"stats", "stats [--dir DIR]", "the number of placements at each distance, as a bar chart", RunStats},
@@ -554,6 +634,8 @@ void PrintHelp(std::ostream& out) {
       << PositionCount - 1
       << ".\n"
          "analyze also takes any other number of distinct squares, as the board does.\n"
+         "MOVES are moves in the table's notation (d5e5: from d5 to e5, however the\n"
+         "piece gets there), separated by spaces or commas, as one argument or several.\n"
          "\nExit status: 0 done, 1 a missing or damaged database or a failed check,\n"
          "2 bad arguments, 130 interrupted by Ctrl+C.\n";
 }

@@ -10,8 +10,7 @@ namespace {
 
 class LineScorer {
  public:
-  LineScorer(const TPosition& start, const DistanceOfIndex& distanceOf)
-      : position_(start), distanceOf_(distanceOf) {
+  LineScorer(const TPosition& start, const DistanceOfIndex& distanceOf) : position_(start), distanceOf_(distanceOf) {
     score_.startDistance = distanceOf_(RankPosition(start));
     score_.solved = start == GoalPosition();
   }

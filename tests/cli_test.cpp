@@ -389,5 +389,66 @@ TEST_F(CliOnDatabase, VerifyReportsTheFaultsOfAnIncompleteSearch) {
   EXPECT_EQ(lines[1].substr(0, 2), "  ");
 }
 
+TEST_F(CliOnDatabase, ReviewScoresEveryMoveAndTheResult) {
+  // One move from the goal; away twice, back, home: five moves, optimal one.
+  const std::string oneOut = "g5 g6 h6 f7 g7 h7 e8 f8 g8 h8";
+  const CliRun solved = Run({"review", oneOut, "g5g4 g4f4", "f4g4,g4g5", "G5H5"});
+  ASSERT_EQ(solved.status, ExitOk) << solved.err;
+  EXPECT_EQ(solved.out,
+            "g5g4\t2\t2\n"
+            "g4f4\t3\t2\n"
+            "f4g4\t2\t0\n"
+            "g4g5\t1\t0\n"
+            "g5h5\t0\t0\n"
+            "solved in 5, optimal 1\n");
+  EXPECT_TRUE(solved.err.empty());
+
+  // By index, with the moves of the window's optimal line.
+  const int32_t start = FirstIndexAt(Depth);
+  const OptimalLineResult line = OptimalLine(Unranked(start), *store);
+  ASSERT_TRUE(line.ok);
+  std::vector<std::string> args = {"review", std::to_string(start)};
+  std::string expected;
+  for (const LineStep& step : line.steps) {
+    args.push_back(step.notation);
+    expected += step.notation + "\t" + std::to_string(step.distanceLeft) + "\t0\n";
+  }
+  EXPECT_EQ(Run(args).out, expected + "solved in 4, optimal 4\n");
+
+  const CliRun unsolved = Run({"review", oneOut, "g5g4"});
+  EXPECT_EQ(unsolved.status, ExitOk);
+  EXPECT_EQ(unsolved.out, "g5g4\t2\t2\nnot solved: distance 2 left\n");
+}
+
+TEST_F(CliOnDatabase, ReviewOfAnIllegalMoveNamesItWithStatusTwo) {
+  struct Case {
+    std::vector<std::string> moves;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"g5g4", "g4c3"}, "zorventala-cli review: move 2, g4c3: the piece on g4 cannot reach c3\n"},
+      {{"g5g4 d4d5"}, "zorventala-cli review: move 2, d4d5: no piece on d4\n"},
+      {{"g5g6"}, "zorventala-cli review: move 1, g5g6: g6 is taken\n"},
+      {{"g5h5", "h5"}, "zorventala-cli review: move 2, h5: not a move (a move is two squares, such as d5e5)\n"},
+      {{}, "zorventala-cli review: missing MOVES: the moves played, such as d5e5 f6g6\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"review", "g5 g6 h6 f7 g7 h7 e8 f8 g8 h8"};
+    args.insert(args.end(), c.moves.begin(), c.moves.end());
+    const CliRun run = Run(args);
+    EXPECT_EQ(run.status, ExitBadUsage) << c.error;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_EQ(run.err, c.error);
+  }
+  // Found without reading the database; a missing one is reported only for legal lines.
+  TempDir empty;
+  EXPECT_EQ(Cli({"review", "--dir", empty.path().string(), Goal, "h5h3"}).status, ExitBadUsage);
+  const CliRun missing = Cli({"review", "--dir", empty.path().string(), Goal, "h5g5"});
+  EXPECT_EQ(missing.status, ExitFailure);
+  EXPECT_TRUE(Contains(missing.err, "zorventala-cli review: no database at ")) << missing.err;
+  EXPECT_EQ(Cli({"review", "--dir", empty.path().string(), "c3 d3", "h5g5"}).status, ExitBadUsage);
+  EXPECT_TRUE(Contains(Cli({"--help"}).out, "review [--dir DIR] POSITION MOVES"));
+}
+
 }  // namespace
 }  // namespace zv

@@ -104,7 +104,6 @@ TEST_F(MovesTest, AppendBeyondCapacityIsRefusedAndReported) {
   EXPECT_EQ(MoveText(goal, (*moves)[TMoveList::Capacity - 1]), "h6h4");
 }
 
-
 // The distinct end squares of each piece's moves, as move generation lists them.
 std::map<int, CellSet> GeneratedTargets(const TPosition& p, TMoveList& moves) {
   std::map<int, CellSet> targets;
