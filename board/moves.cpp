@@ -1,5 +1,8 @@
 #include "board/moves.h"
 
+#include <bit>
+
+#include "board/placement_set.h"
 #include "board/position_index.h"
 
 namespace zv {
@@ -88,28 +91,9 @@ CellSet ReachableTargets(const TPosition& p, int cell) {
   CellSet targets = 0;
   for (int d : StepDirections)
     if (p[cell + d] == EmptySquare) targets |= CellBit(cell + d);
-
-  // The squares chains of hops can end on. Each hop moves the piece two
-  // squares, so it never lands next to its start and never hops over it; it
-  // cannot land on its start either. Every other square keeps its piece or
-  // stays empty for the whole chain, and whatever a chain reaches by going
-  // round a loop a simple chain reaches too: a search over landing squares
-  // finds exactly the ends of the chains that move generation lists.
-  CellSet landed = 0;
-  int pending[SquareCount];
-  int count = 0;
-  pending[count++] = cell;
-  while (count > 0) {
-    const int c = pending[--count];
-    for (int d : JumpDirections) {
-      if (p[c + d] != Piece) continue;
-      const int landing = c + 2 * d;
-      if (p[landing] != EmptySquare || HasCell(landed, landing)) continue;
-      landed |= CellBit(landing);
-      pending[count++] = landing;
-    }
-  }
-  return targets | landed;
+  for (PlacementSet ends = JumpLandings(ToPlacementSet(p), PlayableIndex(cell)); ends != 0; ends &= ends - 1)
+    targets |= CellBit(CellOfPlayableIndex(std::countr_zero(ends)));
+  return targets;
 }
 
 bool ApplyMove(TPosition& p, SquareMove move) {
