@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/version.h"
 #include "board/moves.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
@@ -636,6 +637,7 @@ void PrintHelp(std::ostream& out) {
          "analyze also takes any other number of distinct squares, as the board does.\n"
          "MOVES are moves in the table's notation (d5e5: from d5 to e5, however the\n"
          "piece gets there), separated by spaces or commas, as one argument or several.\n"
+         "\nzorventala-cli --help prints this text, zorventala-cli --version the version.\n"
          "\nExit status: 0 done, 1 a missing or damaged database or a failed check,\n"
          "2 bad arguments, 130 interrupted by Ctrl+C.\n";
 }
@@ -650,6 +652,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const std::string& name = args[0];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintHelp(out);
+    return ExitOk;
+  }
+  if (name == "--version") {
+    out << "zorventala-cli " << ProgramVersion << '\n';
     return ExitOk;
   }
   Context context{out, err, terminal};

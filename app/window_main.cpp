@@ -1,13 +1,44 @@
 #include <QApplication>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
 
+#include "app/version.h"
 #include "window/main_form.h"
 #include "window/platform.h"
+#include "window/start_options.h"
 
 int main(int argc, char** argv) {
+  // Help and version need no display: answered before Qt starts.
+  const zv::WindowOptions early = zv::ParseWindowOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (early.help) {
+    std::cout << zv::WindowHelpText();
+    return 0;
+  }
+  if (early.version) {
+    std::cout << "zorventala " << zv::ProgramVersion << '\n';
+    return 0;
+  }
+
   zv::ui::PrepareBeforeApplication();
   QApplication app(argc, argv);
   zv::ui::ConfigureApplication(app);
+  // What is left once Qt has taken its own options.
+  const zv::WindowOptions options = zv::ParseWindowOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options.error.empty()) {
+    std::cerr << "zorventala: " << options.error << '\n';
+    return 2;
+  }
   zv::TForm1 Form1;
+  if (options.userData) {
+    const auto dir = zv::UserDataDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!dir) {
+      std::cerr << "zorventala: " << zv::UserDataOption << ": neither XDG_DATA_HOME nor HOME is an absolute path\n";
+      return 2;
+    }
+    Form1.SetDatabaseDirectory(*dir);
+  }
   Form1.show();
   return app.exec();
 }

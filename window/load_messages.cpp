@@ -25,4 +25,8 @@ std::string LoadProblemsText(const LoadResult& r) {
 
 std::string BuildFailedText(const std::string& reason) { return "Не удалось рассчитать базу данных: " + reason + "."; }
 
+std::string DirectoryFailedText(const std::string& dir, const std::string& reason) {
+  return "Не удалось создать папку для базы данных " + dir + ": " + reason + ".";
+}
+
 }  // namespace zv

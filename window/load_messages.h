@@ -16,6 +16,9 @@ std::string LoadProblemsText(const LoadResult& result);
 // The message shown when the build did not finish, with its reason.
 std::string BuildFailedText(const std::string& reason);
 
+// The directory chosen for the database could not be created.
+std::string DirectoryFailedText(const std::string& dir, const std::string& reason);
+
 // Shown when there is no memory for the distances.
 inline constexpr const char* NoMemoryForStoreText =
     "Недостаточно памяти для базы данных; расстояния будут показаны как 0.";

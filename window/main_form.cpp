@@ -3,6 +3,9 @@
 #include <QCursor>
 #include <QMetaObject>
 #include <QPalette>
+#include <QScreen>
+#include <QSettings>
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
@@ -14,6 +17,7 @@
 #include "board/position_text.h"
 #include "window/draw_board.h"
 #include "window/explorer_texts.h"
+#include "window/help_text.h"
 #include "window/load_messages.h"
 
 namespace zv {
@@ -29,6 +33,15 @@ constexpr ButtonPlace ButtonPlaces[] = {
     {"Button1", 8, 212, 77, 25},   {"Button2", 12, 244, 75, 25},  {"Button3", 96, 240, 75, 25},
     {"Button4", 184, 208, 85, 25}, {"Button5", 180, 240, 89, 25},
 };
+
+QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+
+QSettings Settings() {
+  return QSettings(QSettings::NativeFormat, QSettings::UserScope, Latin1(SettingsOrganization),
+                   Latin1(SettingsApplication));
+}
+
+bool IsZoomStep(int percent) { return std::find(ZoomSteps.begin(), ZoomSteps.end(), percent) != ZoomSteps.end(); }
 
 }  // namespace
 
@@ -57,8 +70,38 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
   }
   StringGrid1->OnCellDblClick = [this](int, int row) { StringGrid1DblClick(row); };
   connect(Buttons[4], &QPushButton::clicked, this, [this] { Button5Click(); });
+  bool valid = false;
+  const int zoom = Settings().value(Latin1(ZoomSettingKey), ZoomSteps.front()).toInt(&valid);
+  if (valid && IsZoomStep(zoom)) ApplyZoom(zoom);
   Created();
 }
+
+void TForm1::SetZoom(int percent) {
+  if (!IsZoomStep(percent)) return;
+  ApplyZoom(percent);
+  Settings().setValue(Latin1(ZoomSettingKey), percent);
+}
+
+void TForm1::ApplyZoom(int percent) {
+  SetZoomPercent(percent);
+  resize(ui::Zoomed(FormClientWidth, percent), ui::Zoomed(FormClientHeight, percent));
+  StringGrid1->SetZoom(percent);
+  for (std::size_t i = 0; i < Buttons.size(); ++i) {
+    const ButtonPlace& place = ButtonPlaces[i];
+    Buttons[i]->setGeometry(ui::Zoomed(place.left, percent), ui::Zoomed(place.top, percent),
+                            ui::Zoomed(place.width, percent), ui::Zoomed(place.height, percent));
+  }
+  if (isVisible() && screen() != nullptr) KeepInside(screen()->availableGeometry());
+}
+
+void TForm1::StepZoom(int direction) {
+  const auto at = std::find(ZoomSteps.begin(), ZoomSteps.end(), Zoom());
+  const auto next = at + direction;
+  if (at == ZoomSteps.end() || next < ZoomSteps.begin() || next >= ZoomSteps.end()) return ui::Beep();
+  SetZoom(*next);
+}
+
+void TForm1::ShowHelp() { ui::ShowHelpWindow(this, HelpTitle, HelpHtml(), Zoom()); }
 
 TForm1::~TForm1() {
   closing_ = true;
@@ -73,14 +116,32 @@ void TForm1::FormActivate() {
   firstActivation_ = false;
   model_.SetPosition(EmptyBoard);
   std::error_code error;
-  baseDir_ = std::filesystem::current_path(error);
-  if (error) baseDir_ = ".";
+  if (databaseDir_) {
+    baseDir_ = *databaseDir_;
+    std::filesystem::create_directories(baseDir_, error);
+    if (error) ui::ShowMessage(this, DirectoryFailedText(baseDir_.string(), error.message()));
+  } else {
+    baseDir_ = std::filesystem::current_path(error);
+    if (error) baseDir_ = ".";
+  }
   if (!std::filesystem::exists(DatabasePath(baseDir_), error) && ui::ConfirmYesNo(this, BuildQuestion)) {
-    // The store is created and loaded when the build has finished.
+    // The store is created and loaded when the build has finished. What the
+    // user did before the question belongs to the empty board, which the
+    // build replaces: it is dropped.
+    waitingForStore_ = false;
+    deferred_.clear();
     StartBuild();
     return;
   }
   CreateAndLoadStore();
+  waitingForStore_ = false;
+  RunDeferred();
+}
+
+void TForm1::RunDeferred() {
+  std::vector<std::function<void()>> inputs = std::move(deferred_);
+  deferred_.clear();
+  for (const std::function<void()>& input : inputs) input();
 }
 
 void TForm1::Button5Click() {
@@ -125,7 +186,9 @@ void TForm1::CreateAndLoadStore() {
     ui::ShowMessage(this, NoMemoryForStoreText);
     return;
   }
+  std::optional<ui::TBusyCursor> busy(std::in_place);
   const LoadResult loaded = store->LoadFromFile(DatabasePath(baseDir_));
+  busy.reset();
   // A damaged or short file counts as loaded: the message below says what
   // its distances are worth.
   model_.AttachStore(std::move(store), loaded.found);
@@ -147,7 +210,8 @@ void TForm1::FormPaint(ui::TCanvas& canvas) {
   canvas.SetPenColor(savedPen);
 }
 
-void TForm1::FormMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+  if (waitingForStore_) return Defer([this, button, shift, x, y] { FormMouseDown(button, shift, x, y); });
   if (model_.Locked()) return;
   // The 10-pixel margin left of and above the board counts as the first
   // column and row.
@@ -219,6 +283,16 @@ TForm1::Command TForm1::CommandOfKey(int key, Qt::KeyboardModifiers shift) {
       return ctrl ? Command::PastePosition : Command::None;
     case Qt::Key_N:
       return ctrl ? Command::NewPuzzle : Command::None;
+    // Ctrl++ is Ctrl+Shift+= on many keyboards.
+    case Qt::Key_Equal:
+    case Qt::Key_Plus:
+      return ctrl || ctrlShift ? Command::ZoomIn : Command::None;
+    case Qt::Key_Minus:
+      return ctrl ? Command::ZoomOut : Command::None;
+    case Qt::Key_0:
+      return ctrl ? Command::ZoomReset : Command::None;
+    case Qt::Key_F1:
+      return plain ? Command::ShowHelp : Command::None;
     default:
       return Command::None;
   }
@@ -227,8 +301,19 @@ TForm1::Command TForm1::CommandOfKey(int key, Qt::KeyboardModifiers shift) {
 bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
   const Command command = CommandOfKey(key, shift);
   if (command == Command::None) return false;
-  // While a build runs the keys are the window's all the same: nothing happens.
-  if (!model_.Locked()) Run(command);
+  // The zoom and the help change nothing on the board: they work at any time.
+  const bool windowOnly = command == Command::ZoomIn || command == Command::ZoomOut || command == Command::ZoomReset ||
+                          command == Command::ShowHelp;
+  if (windowOnly) {
+    Run(command);
+  } else if (waitingForStore_) {
+    Defer([this, command] {
+      if (!model_.Locked()) Run(command);
+    });
+  } else if (!model_.Locked()) {
+    // While a build runs the keys are the window's all the same: nothing happens.
+    Run(command);
+  }
   return true;
 }
 
@@ -253,12 +338,21 @@ void TForm1::Run(Command command) {
       return PastePosition();
     case Command::NewPuzzle:
       return NewPuzzle();
+    case Command::ZoomIn:
+      return StepZoom(+1);
+    case Command::ZoomOut:
+      return StepZoom(-1);
+    case Command::ZoomReset:
+      return SetZoom(ZoomSteps.front());
+    case Command::ShowHelp:
+      return ShowHelp();
     case Command::None:
       return;
   }
 }
 
 void TForm1::StringGrid1DblClick(int row) {
+  if (waitingForStore_) return Defer([this, row] { StringGrid1DblClick(row); });
   if (model_.Locked() || row < 0) return;
   PlayRow(row);
 }
@@ -289,6 +383,11 @@ void TForm1::PlayRow(int row) {
   const Refusal refusal = model_.PlayRow(static_cast<std::size_t>(row));
   if (refusal != Refusal::None) return Refuse(refusal);
   ShowNewPosition();
+  SelectTopRow();
+}
+
+void TForm1::SelectTopRow() {
+  if (model_.TableIsCurrent() && StringGrid1->RowCount() > 0) StringGrid1->SetRow(0);
 }
 
 void TForm1::PlayBestMove() {
@@ -296,6 +395,7 @@ void TForm1::PlayBestMove() {
   const Refusal refusal = model_.PlayBestMove();
   if (refusal != Refusal::None) return Refuse(refusal);
   ShowNewPosition();
+  SelectTopRow();
 }
 
 void TForm1::Undo() {

@@ -6,7 +6,11 @@
 #include <QPushButton>
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "window/board_model.h"
 #include "window/database_builder.h"
@@ -31,6 +35,15 @@ inline constexpr ui::TColor LosesMoreRowColor = ui::clPaleRed;
 inline constexpr ui::TColor HintColor{0, 200, 0};
 inline constexpr int HintRingWidth = 3;
 
+// The zoom steps of the client area, in percent; the first is the window as
+// designed.
+inline constexpr std::array<int, 5> ZoomSteps = {100, 150, 200, 250, 300};
+// Where the zoom is remembered: QSettings(NativeFormat, UserScope,
+// SettingsOrganization, SettingsApplication), key ZoomSettingKey.
+inline constexpr std::string_view SettingsOrganization = "zorventala";
+inline constexpr std::string_view SettingsApplication = "zorventala";
+inline constexpr std::string_view ZoomSettingKey = "window/zoom";
+
 // Longer text on the clipboard is not a position: not worth reading through.
 inline constexpr std::size_t MaxPositionTextLength = 4096;
 
@@ -47,6 +60,14 @@ class TForm1 : public ui::TForm {
 
   bool FirstActivation() const { return firstActivation_; }
   const std::filesystem::path& BaseDir() const { return baseDir_; }
+  // Where start-up looks for the database instead of the current directory;
+  // it is created when missing. To be set before the window is shown.
+  void SetDatabaseDirectory(const std::filesystem::path& dir) { databaseDir_ = dir; }
+
+  // One of ZoomSteps; the window's size follows, and the choice is
+  // remembered for the next start.
+  void SetZoom(int percent);
+  int Zoom() const { return ZoomPercent(); }
   bool BuildRunning() const { return model_.Locked(); }
 
   // The hidden Button5's handler: computes the database.
@@ -74,6 +95,10 @@ class TForm1 : public ui::TForm {
     CopyPosition,
     PastePosition,
     NewPuzzle,
+    ZoomIn,
+    ZoomOut,
+    ZoomReset,
+    ShowHelp,
   };
   static Command CommandOfKey(int key, Qt::KeyboardModifiers shift);
   void Run(Command command);
@@ -86,6 +111,11 @@ class TForm1 : public ui::TForm {
   void CopyPosition();
   void PastePosition();
   void NewPuzzle();
+  void StepZoom(int direction);
+  void ShowHelp();
+  // After a move played from the table the top row of the new table is the
+  // selected one, so that Enter goes on with the best move.
+  void SelectTopRow();
   // The board, the caption, the table and the numbers for the position now
   // on the board, as after an edit.
   void ShowNewPosition();
@@ -94,6 +124,12 @@ class TForm1 : public ui::TForm {
   bool RefreshStaleTable();
   // A message for the refusals that explain themselves, a beep for the rest.
   void Refuse(Refusal refusal, int distance = 0);
+
+  void ApplyZoom(int percent);
+  // Until start-up has loaded the database, what the user does waits here,
+  // in order.
+  void Defer(std::function<void()> input) { deferred_.push_back(std::move(input)); }
+  void RunDeferred();
 
   void StartBuild();
   void BuildFinished(const BuildResult& result);
@@ -106,6 +142,9 @@ class TForm1 : public ui::TForm {
   bool firstActivation_ = false;
   bool closing_ = false;
   std::filesystem::path baseDir_;
+  std::optional<std::filesystem::path> databaseDir_;
+  bool waitingForStore_ = true;
+  std::vector<std::function<void()>> deferred_;
   int lastPuzzleDistance_ = 10;
 };
 

@@ -15,8 +15,12 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyleFactory>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -26,6 +30,8 @@
 namespace zv::ui {
 
 namespace {
+
+constexpr int StartWithoutPaintMs = 2000;
 
 DialogHooks& Hooks() {
   static DialogHooks hooks;
@@ -45,7 +51,7 @@ const QString& DialogTitle() {
 
 void PrepareBeforeApplication() {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  qunsetenv("QT_SCALE_FACTOR");
+  // Desktops set these from the screens' density on their own.
   qunsetenv("QT_SCREEN_SCALE_FACTORS");
   qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
   qputenv("QT_FONT_DPI", "96");
@@ -70,7 +76,8 @@ QFont WindowFont() {
 
 // ---- canvas
 
-TCanvas::TCanvas(QPainter& painter, const QFont& font) : painter_(painter), font_(font) {
+TCanvas::TCanvas(QPainter& painter, const QFont& font)
+    : painter_(painter), scaled_(!painter.transform().isIdentity()), font_(font) {
   painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 
@@ -84,12 +91,18 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (x2 <= x1 || y2 <= y1) return;
   QPen pen(ToQColor(pen_));
   pen.setWidth(1);
-  pen.setCosmetic(true);
+  pen.setCosmetic(!scaled_);
   painter_.save();
   painter_.setPen(pen);
   painter_.setBrush(ToQColor(brush_));
-  // A stroked QRect covers one pixel more than its size in each direction.
-  painter_.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+  if (scaled_) {
+    // The line's middle half a pixel inside the box, so that it fills the
+    // box's edge pixels at any scale.
+    painter_.drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
+  } else {
+    // A stroked QRect covers one pixel more than its size in each direction.
+    painter_.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+  }
   painter_.restore();
 }
 
@@ -127,7 +140,7 @@ void TCanvas::Polyline(std::initializer_list<TPoint> points) {
       } else {
         QPen pen(ToQColor(pen_));
         pen.setWidth(1);
-        pen.setCosmetic(true);
+        pen.setCosmetic(!scaled_);
         pen.setCapStyle(Qt::FlatCap);
         painter_.save();
         painter_.setPen(pen);
@@ -152,8 +165,12 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
 
 // ---- grid
 
-TStringGrid::TStringGrid(QWidget* parent, const Layout& layout) : QTableWidget(parent) {
-  setGeometry(layout.left, layout.top, layout.width, layout.height);
+TStringGrid::TStringGrid(QWidget* parent, const Layout& layout)
+    : QTableWidget(parent),
+      geometry_(layout.left, layout.top, layout.width, layout.height),
+      columnWidths_(layout.columnWidths),
+      rowHeight_(layout.rowHeight) {
+  setGeometry(geometry_);
   setColumnCount(static_cast<int>(layout.columnWidths.size()));
   setRowCount(layout.rowCount);
   horizontalHeader()->hide();
@@ -173,6 +190,63 @@ TStringGrid::TStringGrid(QWidget* parent, const Layout& layout) : QTableWidget(p
   connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
     if (OnCellDblClick) OnCellDblClick(column, row);
   });
+}
+
+namespace {
+
+// Fusion with its frames and scroll bars at a zoom.
+class ZoomedStyle : public QProxyStyle {
+ public:
+  explicit ZoomedStyle(int percent) : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), zoom_(percent) {}
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int base = QProxyStyle::pixelMetric(metric, option, widget);
+    switch (metric) {
+      case PM_ScrollBarExtent:
+      case PM_ScrollBarSliderMin:
+      case PM_DefaultFrameWidth:
+        return Zoomed(base, zoom_);
+      default:
+        return base;
+    }
+  }
+
+ private:
+  int zoom_;
+};
+
+}  // namespace
+
+void TStringGrid::SetZoom(int percent) {
+  if (percent == zoom_) return;
+  zoom_ = percent;
+  QStyle* previous = style() == QApplication::style() ? nullptr : style();
+  QStyle* zoomed = nullptr;
+  if (percent != 100) {
+    zoomed = new ZoomedStyle(percent);
+    zoomed->setParent(this);
+  }
+  // Unset, the grid and its scroll bars take the application's style again.
+  setStyle(zoomed);
+  verticalScrollBar()->setStyle(zoomed);
+  horizontalScrollBar()->setStyle(zoomed);
+  if (previous != nullptr) previous->deleteLater();
+
+  if (percent == 100) {
+    setFont(QFont());  // the window's, as at the start
+  } else {
+    QFont font = WindowFont();
+    font.setPixelSize(Zoomed(font.pixelSize(), percent));
+    setFont(font);
+  }
+  setGeometry(Zoomed(geometry_.left(), percent), Zoomed(geometry_.top(), percent), Zoomed(geometry_.width(), percent),
+              Zoomed(geometry_.height(), percent));
+  const int rowHeight = Zoomed(rowHeight_, percent);
+  verticalHeader()->setMinimumSectionSize(rowHeight);
+  verticalHeader()->setDefaultSectionSize(rowHeight);
+  for (int row = 0; row < rowCount(); ++row) setRowHeight(row, rowHeight);
+  for (std::size_t column = 0; column < columnWidths_.size(); ++column)
+    setColumnWidth(static_cast<int>(column), Zoomed(columnWidths_[column], percent));
 }
 
 std::string TStringGrid::Cells(int column, int row) const {
@@ -198,6 +272,12 @@ void TStringGrid::SetRowColor(int row, std::optional<TColor> color) {
   }
 }
 
+void TStringGrid::SetRow(int row) {
+  if (row < 0 || row >= rowCount()) return;
+  setCurrentCell(row, 0, QItemSelectionModel::ClearAndSelect);
+  scrollTo(model()->index(row, 0));
+}
+
 std::optional<TColor> TStringGrid::RowColor(int row) const {
   const QTableWidgetItem* cell = item(row, 0);
   if (cell == nullptr || cell->background().style() == Qt::NoBrush) return std::nullopt;
@@ -213,29 +293,59 @@ std::string TForm::Caption() const { return windowTitle().toStdString(); }
 
 void TForm::SetCaption(std::string_view caption) { setWindowTitle(FromUtf8(caption)); }
 
+void TForm::SetZoomPercent(int percent) {
+  zoom_ = percent;
+  update();
+}
+
+void TForm::KeepInside(const QRect& available) {
+  const QRect frame = frameGeometry();
+  if (available.isEmpty() || available.contains(frame)) return;
+  int left = std::min(frame.left(), available.right() + 1 - frame.width());
+  int top = std::min(frame.top(), available.bottom() + 1 - frame.height());
+  left = std::max(left, available.left());
+  top = std::max(top, available.top());
+  move(left, top);
+}
+
 void TForm::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (zoom_ != 100) painter.scale(zoom_ / 100.0, zoom_ / 100.0);
   TCanvas canvas(painter, font());
   FormPaint(canvas);
+  // Start-up may take a while: not before the window is on screen.
+  if (!std::exchange(painted_, true)) QTimer::singleShot(0, this, [this] { StartUp(); });
+}
+
+void TForm::StartUp() {
+  if (std::exchange(startedUp_, true)) return;
+  // What has been painted reaches the screen before anything slow runs.
+  QGuiApplication::sync();
+  FormActivate();
 }
 
 void TForm::mousePressEvent(QMouseEvent* event) {
+  // Pixels of the zoomed area map to the pixel of 100% they are drawn from.
   const QPoint at = event->position().toPoint();
-  FormMouseDown(event->button(), event->modifiers(), at.x(), at.y());
+  const int x = at.x() >= 0 ? at.x() * 100 / zoom_ : -((-at.x() * 100 + zoom_ - 1) / zoom_);
+  const int y = at.y() >= 0 ? at.y() * 100 / zoom_ : -((-at.y() * 100 + zoom_ - 1) / zoom_);
+  FormMouseDown(event->button(), event->modifiers(), x, y);
 }
 
 void TForm::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void TForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // Once the window is on screen: a question asked from here would otherwise
-  // appear before the window it belongs to.
-  if (!std::exchange(activationPosted_, true)) QTimer::singleShot(0, this, [this] { FormActivate(); });
+  if (screen() != nullptr) KeepInside(screen()->availableGeometry());
+  // Start-up waits for the first paint (a question asked before it would
+  // appear before the window it belongs to), but not for ever: a window
+  // shown where it is never exposed starts all the same.
+  QTimer::singleShot(StartWithoutPaintMs, this, [this] { StartUp(); });
 }
 
 void TForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && activationPosted_) FormActivate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && startedUp_) FormActivate();
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
@@ -319,6 +429,36 @@ void ShowText(QWidget* parent, std::string_view title, std::string_view text) {
   layout->addWidget(buttons);
   dialog.resize(240, 360);
   dialog.exec();
+}
+
+void ShowHelpWindow(QWidget* parent, std::string_view title, std::string_view html, int zoomPercent) {
+  if (Hooks().text) {
+    Hooks().text(title, html);
+    return;
+  }
+  const QString name = QStringLiteral("help");
+  auto* dialog = parent->findChild<QDialog*>(name, Qt::FindDirectChildrenOnly);
+  if (dialog == nullptr) {
+    dialog = new QDialog(parent);
+    dialog->setObjectName(name);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* view = new QTextBrowser(dialog);
+    view->setOpenLinks(false);
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    buttons->button(QDialogButtonBox::Close)->setText(QString::fromUtf8("Закрыть"));
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
+    layout->addWidget(buttons);
+  }
+  dialog->setWindowTitle(FromUtf8(title));
+  QFont font = WindowFont();
+  font.setPixelSize(Zoomed(13, zoomPercent));
+  dialog->setFont(font);
+  dialog->findChild<QTextBrowser*>()->setHtml(FromUtf8(html));
+  dialog->resize(Zoomed(520, zoomPercent), Zoomed(620, zoomPercent));
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
 }
 
 std::optional<int> AskInteger(QWidget* parent, std::string_view title, std::string_view label, int value, int min,

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QApplication;
 class QPainter;
@@ -20,7 +21,8 @@ class QPainter;
 namespace zv::ui {
 
 // Before the application object exists: no scaling with the screen's pixel
-// density, text sized for 96 dots per inch.
+// density, text sized for 96 dots per inch. A QT_SCALE_FACTOR the user has
+// set is kept: it is their choice, not the screen's.
 void PrepareBeforeApplication();
 // Right after: the same style and font on every machine.
 void ConfigureApplication(QApplication& app);
@@ -50,7 +52,9 @@ struct TPoint {
 
 // Drawing with solid one-pixel lines and no smoothing. Corner pairs follow one
 // rule: the first corner is included, the second excluded, so a rectangle
-// from (0, 0) to (41, 41) covers 41 x 41 pixels.
+// from (0, 0) to (41, 41) covers 41 x 41 pixels. On a painter that scales
+// (a zoomed window), coordinates and line widths scale alike: at 200% a
+// one-pixel line is two pixels wide, and text is drawn at the larger size.
 class TCanvas {
  public:
   TCanvas(QPainter& painter, const QFont& font);
@@ -80,6 +84,7 @@ class TCanvas {
   void HorizontalOrVerticalLine(TPoint from, TPoint to);
 
   QPainter& painter_;
+  bool scaled_ = false;
   QFont font_;
   TColor pen_ = clBlack;
   TColor brush_ = clWhite;
@@ -98,6 +103,10 @@ class TStringGrid : public QTableWidget {
 
   TStringGrid(QWidget* parent, const Layout& layout);
 
+  // Geometry, column widths, row height, font and scroll bars at percent of
+  // the layout's sizes; 100 is the layout itself.
+  void SetZoom(int percent);
+
   int RowCount() const { return rowCount(); }
   void SetRowCount(int rows) { setRowCount(rows); }
   std::string Cells(int column, int row) const;
@@ -107,10 +116,21 @@ class TStringGrid : public QTableWidget {
   std::optional<TColor> RowColor(int row) const;
   // The row of the current cell; -1 when there is none.
   int Row() const { return currentRow(); }
+  // Makes the first cell of row the current and only selected cell, in view.
+  void SetRow(int row);
 
   // A double click on a cell.
   std::function<void(int column, int row)> OnCellDblClick;
+
+ private:
+  QRect geometry_;
+  std::vector<int> columnWidths_;
+  int rowHeight_ = 0;
+  int zoom_ = 100;
 };
+
+// value at percent, rounded to the nearest pixel, halves up.
+constexpr int Zoomed(int value, int percent) { return (value * percent + 50) / 100; }
 
 // A top-level window whose events arrive as the handlers below.
 class TForm : public QWidget {
@@ -124,9 +144,21 @@ class TForm : public QWidget {
   // Paints at the next turn of the event loop.
   void Invalidate() { update(); }
 
+  // The client area is drawn at percent of its size, and presses are mapped
+  // back: the handlers see the coordinates of 100% at every zoom.
+  int ZoomPercent() const { return zoom_; }
+  void SetZoomPercent(int percent);
+  // The window has been painted at least once.
+  bool Painted() const { return painted_; }
+  // Moves the window as little as needed to lie wholly inside available
+  // (the screen's area without panels); a window larger than it goes to its
+  // top-left corner.
+  void KeepInside(const QRect& available);
+
  protected:
   virtual void FormCreate() {}
-  // On every activation; the first comes right after the window is first shown.
+  // On every activation; the first comes once the window has been painted on
+  // screen, so that nothing slow at start-up leaves it blank.
   virtual void FormActivate() {}
   virtual void FormPaint(TCanvas& canvas) = 0;
   // Every press of every button, the second press of a double click included.
@@ -156,8 +188,12 @@ class TForm : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool activationPosted_ = false;
+  void StartUp();
+
+  bool painted_ = false;
+  bool startedUp_ = false;
   bool keyPreview_ = false;
+  int zoom_ = 100;
 };
 
 // The key a letter key stands for on the Latin layout; other keys as they are.
@@ -172,6 +208,10 @@ void ShowText(QWidget* parent, std::string_view title, std::string_view text);
 // Asks for a whole number in min..max; nothing when the user cancels.
 std::optional<int> AskInteger(QWidget* parent, std::string_view title, std::string_view label, int value, int min,
                               int max);
+// The help, a page of HTML, in a window of its own beside the main one; a
+// second call brings the same window up again. Its text is zoomed with the
+// window.
+void ShowHelpWindow(QWidget* parent, std::string_view title, std::string_view html, int zoomPercent);
 void Beep();
 
 void SetClipboardText(std::string_view text);
@@ -192,6 +232,7 @@ struct DialogHooks {
   std::function<bool(std::string_view question)> confirm;
   std::function<void(std::string_view text)> message;
   std::function<void()> beep;
+  // ShowText's and ShowHelpWindow's.
   std::function<void(std::string_view title, std::string_view text)> text = nullptr;
   std::function<std::optional<int>(std::string_view label, int min, int max)> askInteger = nullptr;
 };

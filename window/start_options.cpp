@@ -1,0 +1,48 @@
+#include "window/start_options.h"
+
+namespace zv {
+
+WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
+  WindowOptions options;
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == UserDataOption) {
+      options.userData = true;
+    } else if (options.error.empty()) {
+      options.error = "unknown argument '" + arg + "' (see zorventala --help)";
+    }
+  }
+  return options;
+}
+
+std::optional<std::filesystem::path> UserDataDirectory(const char* xdgDataHome, const char* home) {
+  if (xdgDataHome != nullptr && std::filesystem::path(xdgDataHome).is_absolute())
+    return std::filesystem::path(xdgDataHome) / "zorventala";
+  if (home != nullptr && std::filesystem::path(home).is_absolute())
+    return std::filesystem::path(home) / ".local" / "share" / "zorventala";
+  return std::nullopt;
+}
+
+std::string WindowHelpText() {
+  return std::string(
+             "Usage: zorventala [OPTION]\n"
+             "\n"
+             "Opens the window. The database file is looked for, and written when it is\n"
+             "computed, in the current directory.\n"
+             "\n"
+             "Options:\n"
+             "  ") +
+         UserDataOption +
+         "  keep the database in $XDG_DATA_HOME/zorventala (by default\n"
+         "               ~/.local/share/zorventala), created when needed; the menu entry\n"
+         "               starts the program so\n"
+         "  --help       print this text\n"
+         "  --version    print the version\n"
+         "\n"
+         "In the window, F1 lists the keys.\n";
+}
+
+}  // namespace zv

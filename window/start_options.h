@@ -1,0 +1,33 @@
+#pragma once
+
+// The window program's command line.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+// The option the desktop entry passes: the database lives in the user's data
+// directory instead of the current one.
+inline constexpr const char* UserDataOption = "--user-data";
+
+struct WindowOptions {
+  bool help = false;
+  bool version = false;
+  bool userData = false;
+  std::string error;  // set when an argument is not understood
+};
+
+// args without the program's name, and without what Qt took for itself.
+WindowOptions ParseWindowOptions(const std::vector<std::string>& args);
+
+// $XDG_DATA_HOME/zorventala, or ~/.local/share/zorventala when XDG_DATA_HOME
+// is unset, empty or relative (which the XDG rules tell to ignore); nothing
+// without a usable home either.
+std::optional<std::filesystem::path> UserDataDirectory(const char* xdgDataHome, const char* home);
+
+std::string WindowHelpText();
+
+}  // namespace zv
