@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "board/moves.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
@@ -99,6 +100,14 @@ TEST(Cli, BadInputIsReportedWithStatusTwo) {
     EXPECT_TRUE(run.out.empty());
     EXPECT_FALSE(run.err.empty());
   }
+}
+
+TEST(Cli, VersionIsTheProjectVersion) {
+  const CliRun run = Cli({"--version"});
+  EXPECT_EQ(run.status, ExitOk);
+  EXPECT_EQ(run.out, "zorventala-cli " + std::string(ProgramVersion) + "\n");
+  EXPECT_TRUE(run.err.empty());
+  EXPECT_NE(Cli({"--help"}).out.find("--version"), std::string::npos);
 }
 
 TEST(Cli, HelpListsTheCommands) {

@@ -215,6 +215,85 @@ class ExplorerTest : public WindowHarness {
     CheckShows(bare, Apply(GoalPosition(), first));
   }
 
+  // After a move played from the table the top row of the new table is
+  // selected: Enter twice plays the two top rows, an optimal line.
+  void enterTwicePlaysTheTwoTopRows() {
+    TForm1 form;
+    StartWithDatabase(form);
+    const TPosition start = PlacementAt(4);
+    Paste(form, SquaresText(start));
+    Click(form, GridCell(form, 0));
+    QCOMPARE(form.StringGrid1->Row(), 0);
+    TPosition p = start;
+    for (int distance : {3, 2}) {
+      const std::string top = form.StringGrid1->Cells(0, 0);
+      Key(form, Qt::Key_Return);
+      p = Apply(p, top);
+      CheckShows(form, p);
+      QCOMPARE(form.Caption(), std::to_string(distance));
+      QCOMPARE(form.StringGrid1->Row(), 0);
+      QCOMPARE(form.StringGrid1->selectedItems().size(), 1);
+    }
+    // A double click on a lower row, then Enter: the top row again.
+    Click(form, SquareCentre(1));
+    Click(form, SquareCentre(1));
+    const std::string third = form.StringGrid1->Cells(0, 2);
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, GridCell(form, 2));
+    p = Apply(p, third);
+    CheckShows(form, p);
+    QCOMPARE(form.StringGrid1->Row(), 0);
+    const std::string top = form.StringGrid1->Cells(0, 0);
+    Key(form, Qt::Key_Return);
+    CheckShows(form, Apply(p, top));
+    // Space plays the top row and leaves it selected likewise.
+    Click(form, GridCell(form, 1));
+    Key(form, Qt::Key_Space);
+    QCOMPARE(form.StringGrid1->Row(), 0);
+    QVERIFY(messages_.empty());
+  }
+
+  // What the user does before start-up has loaded the database waits for it:
+  // nothing is lost, and nothing runs on a board without distances.
+  void inputBeforeTheLoadWaitsForIt() {
+    WriteDatabaseFile(DatabasePath(dir_->path()), Fixture().bytes);
+    const TPosition start = PlacementAt(3);
+    TForm1 form;
+    form.show();
+    // Before the first paint has let start-up run.
+    QVERIFY(form.FirstActivation());
+    QVERIFY(form.Model().Huf() == nullptr);
+    // Sent straight to the window: QTest's own event functions would let the
+    // event loop run start-up first.
+    const auto send = [&](QEvent&& event) { QCoreApplication::sendEvent(&form, &event); };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+      send(QKeyEvent(QEvent::KeyPress, key, modifiers));
+      send(QKeyEvent(QEvent::KeyRelease, key, modifiers));
+    };
+    const auto click = [&](QPoint at) {
+      send(QMouseEvent(QEvent::MouseButtonPress, at, form.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier));
+      send(QMouseEvent(QEvent::MouseButtonRelease, at, form.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier));
+    };
+    ui::SetClipboardText(SquaresText(start));
+    press(Qt::Key_V, Qt::ControlModifier);
+    press(Qt::Key_Space, Qt::NoModifier);
+    click(SquareCentre(1));  // c3 on: eleven pieces
+    click(SquareCentre(1));  // and off again
+    QVERIFY(form.FirstActivation());
+    QCOMPARE(form.Model().Position(), EmptyBoard);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(!form.FirstActivation());
+    QVERIFY(form.Model().DatabaseLoaded());
+    QVERIFY(messages_.empty());
+    // The paste, the best move and both clicks, in order, with distances.
+    QVERIFY(FixtureDistance(form.Model().Position()) == 2);
+    CheckShows(form, form.Model().Position());
+    QCOMPARE(form.Caption(), std::string("2"));
+    QCOMPARE(form.Model().History().size(), std::size_t{5});
+    QCOMPARE(form.Model().History()[1], start);
+  }
+
   // Every change can be undone and redone, to the start and back, and a new
   // change after an undo drops what was undone.
   void undoAndRedo() {
