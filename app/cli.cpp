@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <istream>
 #include <memory>
 #include <new>
 #include <optional>
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/cli_json.h"
 #include "app/version.h"
 #include "board/moves.h"
 #include "board/position_index.h"
@@ -40,6 +42,7 @@ namespace fs = std::filesystem;
 using Arguments = std::span<const std::string>;
 
 struct Context {
+  std::istream& in;
   std::ostream& out;
   std::ostream& err;
   CliTerminal terminal;
@@ -113,6 +116,8 @@ enum Option : unsigned {
   ForceOption = 1u << 1,
   DistanceOption = 1u << 2,
   SeedOption = 1u << 3,
+  JsonOption = 1u << 4,
+  BatchOption = 1u << 5,
 };
 
 struct Invocation {
@@ -120,6 +125,8 @@ struct Invocation {
   bool force = false;
   std::optional<int> distance;
   std::optional<uint64_t> seed;
+  bool json = false;
+  bool batch = false;
   std::vector<std::string> words;  // everything that is not an option
 };
 
@@ -163,6 +170,10 @@ bool ParseInvocation(std::string_view command, Arguments args, unsigned accepted
       invocation.dir = *value;
     } else if (name == "--force" && (accepted & ForceOption) && !value) {
       invocation.force = true;
+    } else if (name == "--json" && (accepted & JsonOption) && !value) {
+      invocation.json = true;
+    } else if (name == "--batch" && (accepted & BatchOption) && !value) {
+      invocation.batch = true;
     } else if (name == "--distance" && (accepted & DistanceOption)) {
       if (!takeValue("a distance")) return false;
       int distance = -1;
@@ -242,8 +253,9 @@ std::unique_ptr<THuf> LoadStore(std::string_view command, const fs::path& dir, C
 
 // The file mapped for a query, which reads only the bytes it needs; false
 // after reporting when the file is missing, unreadable or of the wrong size.
-bool OpenMappedStore(std::string_view command, const fs::path& dir, MappedStore& store, Context& context) {
-  const LoadResult opened = store.Open(DatabasePath(dir));
+bool OpenMappedStore(std::string_view command, const fs::path& dir, MappedStore& store, Context& context,
+                     MappedFile::Access access = MappedFile::Access::Random) {
+  const LoadResult opened = store.Open(DatabasePath(dir), access);
   if (!opened.found && opened.readError.empty()) {
     Complain(context, command) << MissingDatabaseText(dir) << '\n';
     return false;
@@ -382,15 +394,76 @@ int RunBuild(std::string_view name, Arguments args, Context& context) {
   return ExitOk;
 }
 
+// Positions from standard input, one a line, each answered by one line of
+// JSON as soon as it is read: an analysis, or what is wrong with the line.
+int RunAnalyzeBatch(std::string_view name, const Invocation& invocation, Context& context) {
+  MappedStore store;
+  // A batch reads bytes all over the file: every page the system has cached
+  // is mapped at once rather than one fault at a time.
+  if (!OpenMappedStore(name, invocation.dir, store, context, MappedFile::Access::Everything)) return ExitFailure;
+
+  constexpr std::size_t FlushAt = std::size_t{1} << 16;
+  std::string text;
+  text.reserve(FlushAt + 4096);
+  const auto flush = [&] {
+    context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    text.clear();
+  };
+  bool anyBad = false;
+  std::size_t lineNumber = 0;
+  for (std::string line; std::getline(context.in, line);) {
+    ++lineNumber;
+    // A line of separators alone is no position, though "analyze ," shows the board's message.
+    const ParsedPosition parsed = line.find_first_not_of(" ,\t\r") == std::string::npos
+                                      ? ParsedPosition{.error = "missing POSITION (ten squares or an index)"}
+                                      : ParsePosition(line, PieceCountRule::Any);
+    if (!parsed.ok) {
+      AppendBatchErrorJson(text, lineNumber, line, parsed.error);
+      anyBad = true;
+    } else {
+      const Analysis analysis = AnalyzePosition(parsed.position, store);
+      if (store.Damaged()) break;  // reported below, after the answers before it
+      AppendAnalysisJson(text, parsed.position, analysis);
+    }
+    text += '\n';
+    if (text.size() >= FlushAt || context.terminal.outIsTerminal) {
+      flush();
+      if (context.terminal.outIsTerminal) context.out.flush();
+    }
+  }
+  flush();
+  context.out.flush();
+  if (ReportDamageRead(name, store, invocation.dir, context)) return ExitFailure;
+  if (context.in.bad()) {
+    Complain(context, name) << "cannot read standard input after line " << lineNumber << '\n';
+    return ExitFailure;
+  }
+  if (!context.out) {
+    Complain(context, name) << "cannot write the answers\n";
+    return ExitFailure;
+  }
+  return anyBad ? ExitBadUsage : ExitOk;
+}
+
 int RunAnalyze(std::string_view name, Arguments args, Context& context) {
   Invocation invocation;
-  if (!ParseInvocation(name, args, DirOption, context, invocation)) return ExitBadUsage;
+  if (!ParseInvocation(name, args, DirOption | JsonOption | BatchOption, context, invocation)) return ExitBadUsage;
+  if (invocation.batch) {
+    if (!ExpectNoWords(name, invocation, context)) return ExitBadUsage;
+    return RunAnalyzeBatch(name, invocation, context);
+  }
   TPosition p;
   if (!ReadPosition(name, invocation.words, context.err, p, PieceCountRule::Any)) return ExitBadUsage;
   std::ostream& out = context.out;
   // As on the board while it is being edited: the message alone, no database needed.
   if (PieceCount(p) != PiecesInPlacement) {
-    out << WrongPieceCountText << '\n';
+    if (invocation.json) {
+      std::string text;
+      AppendAnalysisJson(text, p, AnalyzePosition(p, nullptr));
+      out << text << '\n';
+    } else {
+      out << WrongPieceCountText << '\n';
+    }
     return ExitOk;
   }
   MappedStore store;
@@ -398,6 +471,12 @@ int RunAnalyze(std::string_view name, Arguments args, Context& context) {
 
   const Analysis analysis = AnalyzePosition(p, store);
   if (ReportDamageRead(name, store, invocation.dir, context)) return ExitFailure;
+  if (invocation.json) {
+    std::string text;
+    AppendAnalysisJson(text, p, analysis);
+    out << text << '\n';
+    return ExitOk;
+  }
   out << analysis.caption << '\n';
   for (const MoveRow& row : analysis.rows) out << row.notation << '\t' << row.total << '\n';
   out << "pieces";
@@ -409,7 +488,7 @@ int RunAnalyze(std::string_view name, Arguments args, Context& context) {
 
 int RunSolve(std::string_view name, Arguments args, Context& context) {
   Invocation invocation;
-  if (!ParseInvocation(name, args, DirOption, context, invocation)) return ExitBadUsage;
+  if (!ParseInvocation(name, args, DirOption | JsonOption, context, invocation)) return ExitBadUsage;
   TPosition p;
   if (!ReadPosition(name, invocation.words, context.err, p)) return ExitBadUsage;
   MappedStore store;
@@ -420,6 +499,10 @@ int RunSolve(std::string_view name, Arguments args, Context& context) {
   if (!line.ok) {
     Complain(context, name) << line.error << '\n';
     return ExitFailure;
+  }
+  if (invocation.json) {
+    context.out << JsonText(OptimalLineJson(p, line)) << '\n';
+    return ExitOk;
   }
   for (const LineStep& step : line.steps) context.out << step.notation << '\t' << step.distanceLeft << '\n';
   return ExitOk;
@@ -530,12 +613,20 @@ int RunRandom(std::string_view name, Arguments args, Context& context) {
 
 int RunStats(std::string_view name, Arguments args, Context& context) {
   Invocation invocation;
-  if (!ParseInvocation(name, args, DirOption, context, invocation)) return ExitBadUsage;
+  if (!ParseInvocation(name, args, DirOption | JsonOption, context, invocation)) return ExitBadUsage;
   if (!ExpectNoWords(name, invocation, context)) return ExitBadUsage;
   const std::unique_ptr<THuf> store = LoadStore(name, invocation.dir, context);
   if (!store) return ExitFailure;
 
   const std::vector<int64_t> counts = CountPerDistance(*store);
+  if (invocation.json) {
+    Json document;
+    document["counts"] = counts;
+    document["maxDistance"] = counts.size() - 1;
+    document["placements"] = PositionCount;
+    context.out << JsonText(document) << '\n';
+    return ExitOk;
+  }
   const int64_t largest = *std::max_element(counts.begin(), counts.end());
   constexpr int64_t BarWidth = 50;
   for (std::size_t d = 0; d < counts.size(); ++d) {
@@ -551,7 +642,7 @@ int RunStats(std::string_view name, Arguments args, Context& context) {
 
 int RunVerify(std::string_view name, Arguments args, Context& context) {
   Invocation invocation;
-  if (!ParseInvocation(name, args, DirOption, context, invocation)) return ExitBadUsage;
+  if (!ParseInvocation(name, args, DirOption | JsonOption, context, invocation)) return ExitBadUsage;
   if (!ExpectNoWords(name, invocation, context)) return ExitBadUsage;
   const fs::path file = DatabasePath(invocation.dir);
   MappedFile bytes;
@@ -580,6 +671,20 @@ int RunVerify(std::string_view name, Arguments args, Context& context) {
     Complain(context, name) << "interrupted\n";
     return ExitInterrupted;
   }
+  if (invocation.json) {
+    int64_t total = 0;
+    for (const int64_t count : report.countPerDistance) total += count;
+    Json document;
+    document["file"] = file.string();
+    document["sound"] = report.ok;
+    document["placements"] = total;
+    document["maxDistance"] = report.maxDistance;
+    document["seconds"] = report.seconds;
+    document["counts"] = report.countPerDistance;
+    document["faultCount"] = report.faultCount;
+    document["faults"] = report.faults;
+    context.out << JsonText(document) << '\n';
+  }
   if (!report.ok) {
     Complain(context, name) << file.string() << " is not a sound database: " << report.faultCount << " fault(s)";
     if (report.faults.size() < report.faultCount) context.err << ", the first " << report.faults.size();
@@ -587,6 +692,7 @@ int RunVerify(std::string_view name, Arguments args, Context& context) {
     for (const std::string& fault : report.faults) context.err << "  " << fault << '\n';
     return ExitFailure;
   }
+  if (invocation.json) return ExitOk;
   std::ostream& out = context.out;
   int64_t total = 0;
   for (const int64_t count : report.countPerDistance) total += count;
@@ -605,16 +711,19 @@ constexpr Command Commands[] = {
     {"build", "build [--dir DIR] [--force]",
      "compute the distance of every placement and write the database (refuses to replace one without --force)",
      RunBuild},
-    {"analyze", "analyze [--dir DIR] POSITION",
-     "the distance, every move with its total (best first), the best total of each piece", RunAnalyze},
-    {"solve", "solve [--dir DIR] POSITION", "an optimal line to the goal: each move, a tab, the distance left",
+    {"analyze", "analyze [--dir DIR] [--json] POSITION | analyze [--dir DIR] --batch",
+     "the distance, every move with its total (best first), the best total of each piece; with --batch, "
+     "for each line of standard input, as JSON Lines",
+     RunAnalyze},
+    {"solve", "solve [--dir DIR] [--json] POSITION", "an optimal line to the goal: each move, a tab, the distance left",
      RunSolve},
     {"review", "review [--dir DIR] POSITION MOVES",
      "score the moves played from a position: each move, its distance after, the moves it lost; then the result",
      RunReview},
     {"random", "random --distance K [--seed S] [--dir DIR]", "a random placement at exactly distance K", RunRandom},
-    {"verify", "verify [--dir DIR]", "check the database against the rules of breadth-first search", RunVerify},
-    {"stats", "stats [--dir DIR]", "the number of placements at each distance, as a bar chart", RunStats},
+    {"verify", "verify [--dir DIR] [--json]", "check the database against the rules of breadth-first search",
+     RunVerify},
+    {"stats", "stats [--dir DIR] [--json]", "the number of placements at each distance, as a bar chart", RunStats},
 };
 
 void PrintHelp(std::ostream& out) {
@@ -630,6 +739,9 @@ void PrintHelp(std::ostream& out) {
       << MaxPackedDistance
       << "\n"
          "  --seed S      random: the same seed gives the same placement (default: a fresh one)\n"
+         "  --json        analyze, solve, stats, verify: the answer as one JSON document\n"
+         "  --batch       analyze: positions from standard input, one a line; one JSON object\n"
+         "                a line for each (exit status 2 when any line is not a position)\n"
          "\nA POSITION is ten square names c3..h8 (any order, any case, separated by\n"
          "spaces or commas, as separate arguments or as one) or one index 0.."
       << PositionCount - 1
@@ -645,6 +757,12 @@ void PrintHelp(std::ostream& out) {
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliTerminal& terminal) {
+  std::istringstream nothing;
+  return RunCli(args, nothing, out, err, terminal);
+}
+
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+           const CliTerminal& terminal) {
   if (args.empty()) {
     PrintHelp(err);
     return ExitBadUsage;
@@ -658,7 +776,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out << "zorventala-cli " << ProgramVersion << '\n';
     return ExitOk;
   }
-  Context context{out, err, terminal};
+  Context context{in, out, err, terminal};
   for (const Command& c : Commands) {
     if (name != c.name) continue;
     try {

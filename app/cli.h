@@ -17,8 +17,15 @@ struct CliTerminal {
   // Whether err is a terminal: long commands then redraw a progress bar on it
   // instead of writing a line per stage.
   bool errIsTerminal = false;
+  // Whether out is a terminal: a batch then shows each answer as soon as it
+  // is ready instead of filling a buffer first.
+  bool outIsTerminal = false;
 };
 
+// in is standard input, read by `analyze --batch`.
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+           const CliTerminal& terminal = {});
+// The same with nothing on standard input.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const CliTerminal& terminal = {});
 

@@ -77,13 +77,17 @@ void GenerateSuccessors(const TPosition& p, TMoveList& Moves, const MoveOverflow
 std::string MoveText(const TPosition& before, const TPosition& after) {
   int origin = 0;
   int destination = 0;
+  // Without a branch per square: which squares changed cannot be predicted.
   for (int c = FirstSquare; c <= LastSquare; ++c) {
-    if (before[c] == Piece && after[c] == EmptySquare) origin = c;
-    if (before[c] == EmptySquare && after[c] == Piece) destination = c;
+    const bool left = (before[c] == Piece) & (after[c] == EmptySquare);
+    const bool arrived = (before[c] == EmptySquare) & (after[c] == Piece);
+    origin = left ? c : origin;
+    destination = arrived ? c : destination;
   }
   if (origin == 0 || destination == 0) return "??";
-  return std::string(CellNames[static_cast<std::size_t>(origin)]) +
-         std::string(CellNames[static_cast<std::size_t>(destination)]);
+  std::string text(CellNames[static_cast<std::size_t>(origin)]);
+  text += CellNames[static_cast<std::size_t>(destination)];
+  return text;
 }
 
 CellSet ReachableTargets(const TPosition& p, int cell) {

@@ -1,5 +1,7 @@
 #include "board/position_index.h"
 
+#include <bit>
+
 namespace zv {
 
 namespace {
@@ -9,18 +11,23 @@ constexpr int32_t C(int n, int k) { return Binom[static_cast<std::size_t>(n)][st
 }  // namespace
 
 int32_t RankPosition(const TPosition& p) {
+  // The occupied squares as bits by playable index, gathered without a branch
+  // on each square, then the pieces taken lowest first.
+  uint64_t occupied = 0;
+  for (int rank = 0; rank < 6; ++rank)
+    for (int file = 0; file < 6; ++file)
+      occupied |= uint64_t{p[7 * rank + file + FirstSquare] == Piece} << (6 * rank + file);
   int32_t index = 0;
-  int found = 0;
   int previous = -1;
-  for (int cell = FirstSquare; cell <= LastSquare; ++cell) {
-    if (p[cell] != Piece) continue;
-    const int playable = PlayableIndex(cell);
-    if (found == PiecesInPlacement - 1) return index + (playable - previous - 1);
+  for (int found = 0; found < PiecesInPlacement - 1; ++found) {
+    if (occupied == 0) return NotAPlacement;
+    const int playable = std::countr_zero(occupied);
     index += C(35 - playable, PiecesInPlacement - found);
     previous = playable;
-    ++found;
+    occupied &= occupied - 1;
   }
-  return NotAPlacement;
+  if (occupied == 0) return NotAPlacement;
+  return index + (std::countr_zero(occupied) - previous - 1);
 }
 
 void UnrankPosition(int32_t index, TPosition& p) {

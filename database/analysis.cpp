@@ -1,5 +1,6 @@
 #include "database/analysis.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
@@ -41,8 +42,10 @@ Analysis Analyze(const TPosition& P, const Store& store) {
       std::make_unique<std::array<std::pair<int, int>, TMoveList::Capacity>>();
   GenerateSuccessors(P, *moves);
   const auto count = static_cast<std::size_t>(moves->MoveCount);
-  for (int k = 0; k < moves->MoveCount; ++k)
-    (*keys)[static_cast<std::size_t>(k)] = {store.GetValue(RankPosition((*moves)[k])) + 1, k};
+  // All indices first, then all reads: the reads miss the cache far apart in
+  // a large file, and this way they are under way together.
+  for (int k = 0; k < moves->MoveCount; ++k) (*keys)[static_cast<std::size_t>(k)] = {RankPosition((*moves)[k]), k};
+  for (std::size_t k = 0; k < count; ++k) (*keys)[k].first = store.GetValue((*keys)[k].first) + 1;
   ExchangeSortByTotal(*keys, count);
   result.rows.reserve(count);
   for (std::size_t r = 0; r < count; ++r) {
@@ -50,14 +53,18 @@ Analysis Analyze(const TPosition& P, const Store& store) {
     result.rows.push_back({MoveText(P, after), (*keys)[r].first, after});
   }
 
+  // The best total of the rows whose notation starts with each square's name.
   constexpr int NoMove = 99;
-  for (int c = FirstSquare; c <= LastSquare; ++c) {
-    if (P[c] != Piece) continue;
-    int best = NoMove;
-    for (const MoveRow& row : result.rows)
-      if (row.notation.compare(0, 2, CellNames[static_cast<std::size_t>(c)]) == 0 && row.total < best) best = row.total;
-    if (best < NoMove) result.pieceBests.push_back({c, best});
+  std::array<int, LastSquare + 1> best;
+  best.fill(NoMove);
+  for (const MoveRow& row : result.rows) {
+    const auto origin = static_cast<std::size_t>(CellOfSquareName(std::string_view(row.notation).substr(0, 2)));
+    best[origin] = std::min(best[origin], row.total);
   }
+  result.pieceBests.reserve(PiecesInPlacement);
+  for (int c = FirstSquare; c <= LastSquare; ++c)
+    if (P[c] == Piece && best[static_cast<std::size_t>(c)] < NoMove)
+      result.pieceBests.push_back({c, best[static_cast<std::size_t>(c)]});
   return result;
 }
 

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake make
   libgtest-dev libbenchmark-dev
+  nlohmann-json3-dev
   qt6-base-dev fonts-dejavu-core
   xvfb xauth
   clang-format

@@ -1,0 +1,41 @@
+#pragma once
+
+// The command line's answers as JSON. A batch writes one object per line, so
+// the objects are appended to a string as text: the square names and move
+// notations they hold are letters and digits, written as they are, and every
+// other string (an input line, a message) is escaped by the JSON library.
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "board/position.h"
+#include "database/analysis.h"
+#include "database/explore.h"
+
+namespace zv {
+
+// Keys in the order they are added, as the documentation lists them.
+using Json = nlohmann::ordered_json;
+
+// One JSON document's text, without a newline; invalid UTF-8 in its strings
+// becomes U+FFFD instead of failing.
+std::string JsonText(const Json& document);
+
+// {"squares":[...],"index":N,"distance":D,"moves":[{"move":"h5g5","total":T},...],"pieces":{"h5":B,...}}
+// for a placement; {"squares":[...],"message":"Число фишек не равно 10"} for
+// any other number of pieces.
+void AppendAnalysisJson(std::string& out, const TPosition& p, const Analysis& analysis);
+
+// {"line":N,"input":"...","error":"..."}: a batch line that is not a position.
+void AppendBatchErrorJson(std::string& out, std::size_t lineNumber, std::string_view input, std::string_view error);
+
+// The squares of a placement in scan order.
+Json SquaresJson(const TPosition& p);
+
+// {"squares":[...],"index":N,"distance":D,"steps":[{"move":"f6f7","distance":2},...]}
+// for a line that reached the goal.
+Json OptimalLineJson(const TPosition& p, const OptimalLineResult& line);
+
+}  // namespace zv
