@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,9 +30,10 @@ struct CliRun {
   std::string err;
 };
 
-CliRun Cli(std::vector<std::string> args) {
+CliRun Cli(std::vector<std::string> args, const std::string& input = "") {
+  std::istringstream in(input);
   std::ostringstream out, err;
-  const int status = RunCli(args, out, err);
+  const int status = RunCli(args, in, out, err);
   return {status, out.str(), err.str()};
 }
 
@@ -93,6 +95,11 @@ TEST(Cli, BadInputIsReportedWithStatusTwo) {
       {"stats", "44989"},
       {"verify", "c3"},
       {"verify", "--dir", "/", "--force"},
+      {"analyze", "--batch", "44989"},
+      {"analyze", "--json=yes", "44989"},
+      {"random", "--distance", "3", "--json"},
+      {"build", "--json"},
+      {"solve", "--batch"},
   };
   for (const auto& args : cases) {
     const CliRun run = Cli(args);
@@ -113,10 +120,11 @@ TEST(Cli, VersionIsTheProjectVersion) {
 TEST(Cli, HelpListsTheCommands) {
   const CliRun run = Cli({"--help"});
   EXPECT_EQ(run.status, ExitOk);
-  for (const char* text : {"index POSITION", "squares POSITION", "moves POSITION", "build [--dir DIR] [--force]",
-                           "analyze [--dir DIR] POSITION", "solve [--dir DIR] POSITION",
-                           "random --distance K [--seed S] [--dir DIR]", "verify [--dir DIR]", "stats [--dir DIR]",
-                           "--dir DIR", "--force", "--distance K", "--seed S", "Зорвентала.dat"})
+  for (const char* text :
+       {"index POSITION", "squares POSITION", "moves POSITION", "build [--dir DIR] [--force]",
+        "analyze [--dir DIR] [--json] POSITION", "analyze [--dir DIR] --batch", "solve [--dir DIR] [--json] POSITION",
+        "--json", "--batch", "random --distance K [--seed S] [--dir DIR]", "verify [--dir DIR]", "stats [--dir DIR]",
+        "--dir DIR", "--force", "--distance K", "--seed S", "Зорвентала.dat"})
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
 
@@ -280,9 +288,9 @@ class CliOnDatabase : public testing::Test {
     delete distances;
   }
 
-  static CliRun Run(std::vector<std::string> args) {
+  static CliRun Run(std::vector<std::string> args, const std::string& input = "") {
     args.insert(args.begin() + 1, {"--dir", dir->path().string()});
-    return Cli(std::move(args));
+    return Cli(std::move(args), input);
   }
 
   static int32_t FirstIndexAt(int distance) {
@@ -457,6 +465,161 @@ TEST_F(CliOnDatabase, ReviewOfAnIllegalMoveNamesItWithStatusTwo) {
   EXPECT_TRUE(Contains(missing.err, "zorventala-cli review: no database at ")) << missing.err;
   EXPECT_EQ(Cli({"review", "--dir", empty.path().string(), "c3 d3", "h5g5"}).status, ExitBadUsage);
   EXPECT_TRUE(Contains(Cli({"--help"}).out, "review [--dir DIR] POSITION MOVES"));
+}
+
+// Parsed keeping the order of the keys, which the output gives in scan order.
+using json = nlohmann::ordered_json;
+
+// The analysis of one position as the plain output gives it, to compare the
+// JSON with: caption, rows, and the pieces line.
+void ExpectJsonMatchesPlainAnalysis(const json& object, const std::string& plain) {
+  const std::vector<std::string> lines = Lines(plain);
+  ASSERT_GE(lines.size(), 2u) << plain;
+  EXPECT_EQ(object.at("distance").get<int>(), std::stoi(lines.front()));
+  const json& moves = object.at("moves");
+  ASSERT_EQ(moves.size(), lines.size() - 2);
+  for (std::size_t k = 0; k < moves.size(); ++k)
+    EXPECT_EQ(moves[k].at("move").get<std::string>() + "\t" + std::to_string(moves[k].at("total").get<int>()),
+              lines[k + 1]);
+  std::string pieces = "pieces";
+  for (const auto& [square, best] : object.at("pieces").items())
+    pieces += " " + square + "=" + std::to_string(best.get<int>());
+  EXPECT_EQ(pieces, lines.back());
+}
+
+TEST_F(CliOnDatabase, AnalyzeJsonHoldsWhatThePlainOutputShows) {
+  const int32_t two = FirstIndexAt(2);
+  for (const std::string& position : {std::string(Goal), std::to_string(two)}) {
+    const CliRun run = Run({"analyze", "--json", position});
+    ASSERT_EQ(run.status, ExitOk) << run.err;
+    ASSERT_EQ(run.out.back(), '\n');
+    const json object = json::parse(run.out);
+    const TPosition p = ParsePosition(position).position;
+    EXPECT_EQ(object.at("index").get<int32_t>(), RankPosition(p));
+    std::string squares;
+    for (const json& square : object.at("squares")) {
+      if (!squares.empty()) squares += ' ';
+      squares += square.get<std::string>();
+    }
+    EXPECT_EQ(squares, SquaresText(p));
+    ExpectJsonMatchesPlainAnalysis(object, Run({"analyze", position}).out);
+  }
+  // Other than ten pieces: the board's message instead of the data.
+  const json nine = json::parse(Run({"analyze", "--json", "c3", "d3"}).out);
+  EXPECT_EQ(nine, json::parse(R"({"squares":["c3","d3"],"message":"Число фишек не равно 10"})"));
+}
+
+TEST_F(CliOnDatabase, AnalyzeBatchAnswersEveryLineAndReportsBadOnes) {
+  const std::string two = std::to_string(FirstIndexAt(2));
+  const std::string input = std::string(Goal) + "\n" + two + "\r\nz9\n\nc3 d3\n\xff\xfe c3\n44989,\n" + two;
+  const CliRun run = Run({"analyze", "--batch"}, input);
+  EXPECT_EQ(run.status, ExitBadUsage);
+  EXPECT_TRUE(run.err.empty()) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 8u) << run.out;
+  std::vector<json> objects;
+  for (const std::string& line : lines) objects.push_back(json::parse(line));  // one document a line
+
+  // Each good line gives what analyze --json gives for it.
+  for (const std::size_t k : {0u, 1u, 6u, 7u}) {
+    EXPECT_FALSE(objects[k].contains("error")) << lines[k];
+    const std::string position = k == 0 || k == 6 ? std::string(Goal) : two;
+    EXPECT_EQ(objects[k], json::parse(Run({"analyze", "--json", position}).out)) << lines[k];
+  }
+  struct Bad {
+    std::size_t line;
+    std::string input;
+    std::string error;
+  };
+  const Bad bad[] = {
+      {3, "z9", "unknown square 'z9' (squares run from c3 to h8)"},
+      {4, "", "missing POSITION (ten squares or an index)"},
+      // Bytes that are not UTF-8 come back as U+FFFD.
+      {6, "\xef\xbf\xbd\xef\xbf\xbd c3", "unknown square '\xef\xbf\xbd\xef\xbf\xbd' (squares run from c3 to h8)"},
+  };
+  for (const Bad& b : bad) {
+    const json& object = objects[b.line - 1];
+    EXPECT_EQ(object.at("line").get<std::size_t>(), b.line);
+    EXPECT_EQ(object.at("input").get<std::string>(), b.input);
+    EXPECT_EQ(object.at("error").get<std::string>(), b.error);
+  }
+  EXPECT_EQ(objects[4].at("message").get<std::string>(), "Число фишек не равно 10");
+
+  const CliRun good = Run({"analyze", "--batch"}, std::string(Goal) + "\n" + two + "\n");
+  EXPECT_EQ(good.status, ExitOk) << good.err;
+  EXPECT_EQ(Lines(good.out).size(), 2u);
+  const CliRun empty = Run({"analyze", "--batch"}, "");
+  EXPECT_EQ(empty.status, ExitOk);
+  EXPECT_EQ(empty.out, "");
+}
+
+TEST_F(CliOnDatabase, SolveAndStatsJson) {
+  const int32_t start = FirstIndexAt(Depth);
+  const CliRun solve = Run({"solve", "--json", std::to_string(start)});
+  ASSERT_EQ(solve.status, ExitOk) << solve.err;
+  const json line = json::parse(solve.out);
+  EXPECT_EQ(line.at("index").get<int32_t>(), start);
+  EXPECT_EQ(line.at("distance").get<int>(), Depth);
+  const std::vector<std::string> plain = Lines(Run({"solve", std::to_string(start)}).out);
+  ASSERT_EQ(line.at("steps").size(), plain.size());
+  for (std::size_t k = 0; k < plain.size(); ++k)
+    EXPECT_EQ(line["steps"][k].at("move").get<std::string>() + "\t" +
+                  std::to_string(line["steps"][k].at("distance").get<int>()),
+              plain[k]);
+  EXPECT_EQ(json::parse(Run({"solve", "--json", Goal}).out).at("steps"), json::array());
+
+  const CliRun stats = Run({"stats", "--json"});
+  ASSERT_EQ(stats.status, ExitOk) << stats.err;
+  const json counts = json::parse(stats.out);
+  EXPECT_EQ(counts.at("maxDistance").get<int>(), 31);
+  EXPECT_EQ(counts.at("placements").get<int64_t>(), PositionCount);
+  ASSERT_EQ(counts.at("counts").size(), 32u);
+  int64_t sum = 0;
+  for (std::size_t d = 0; d < 32; ++d) {
+    if (d < distances->countPerLevel.size()) {
+      EXPECT_EQ(counts["counts"][d].get<int64_t>(), distances->countPerLevel[d]);
+    }
+    sum += counts["counts"][d].get<int64_t>();
+  }
+  EXPECT_EQ(sum, PositionCount);
+}
+
+// A short file: verify finds its fault at once, where a full-size one takes minutes.
+TEST(CliDatabase, VerifyJsonListsTheFaults) {
+  TempDir shortFile;
+  WriteDatabaseFile(DatabasePath(shortFile.path()), std::vector<uint8_t>(1000, 5));
+  const CliRun run = Cli({"verify", "--json", "--dir", shortFile.path().string()});
+  EXPECT_EQ(run.status, ExitFailure);
+  EXPECT_TRUE(Contains(run.err, "is not a sound database")) << run.err;
+  const json report = json::parse(run.out);
+  EXPECT_EQ(report.at("file").get<std::string>(), DatabasePath(shortFile.path()).string());
+  EXPECT_FALSE(report.at("sound").get<bool>());
+  EXPECT_EQ(report.at("faultCount").get<uint64_t>(), 1u);
+  ASSERT_EQ(report.at("faults").size(), 1u);
+  EXPECT_EQ(report.at("faults")[0].get<std::string>(), Lines(run.err).at(1).substr(2));
+  EXPECT_TRUE(report.at("counts").is_array());
+}
+
+// A damaged byte read in the middle of a batch stops it: the answers before
+// it are written, and the damage is reported as for a single query.
+TEST(CliDatabase, BatchStopsAtADamagedByte) {
+  TempDir badByte;
+  const std::filesystem::path path = DatabasePath(badByte.path());
+  std::ofstream(path, std::ios::binary).close();
+  std::filesystem::resize_file(path, PositionCount);
+  {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(123456789);
+    file.put(static_cast<char>(40));
+  }
+  const CliRun run = Cli({"analyze", "--batch", "--dir", badByte.path().string()}, "44989\nz9\n123456789\n44989\n");
+  EXPECT_EQ(run.status, ExitFailure);
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  EXPECT_EQ(json::parse(lines[0]).at("index").get<int32_t>(), GoalIndex);
+  EXPECT_TRUE(json::parse(lines[1]).contains("error"));
+  EXPECT_TRUE(Contains(run.err, "zorventala-cli analyze: the database is damaged: the byte at offset 123456789 is 40"))
+      << run.err;
 }
 
 }  // namespace
