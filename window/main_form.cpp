@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
@@ -14,11 +15,14 @@
 #include <system_error>
 #include <utility>
 
+#include "board/position_index.h"
 #include "board/position_text.h"
+#include "database/play.h"
 #include "window/draw_board.h"
 #include "window/explorer_texts.h"
 #include "window/help_text.h"
 #include "window/load_messages.h"
+#include "window/play_texts.h"
 
 namespace zv {
 
@@ -197,6 +201,11 @@ void TForm1::CreateAndLoadStore() {
 }
 
 void TForm1::FormPaint(ui::TCanvas& canvas) {
+  if (playing_) {
+    std::optional<DraggedPiece> dragged;
+    if (drag_ && drag_->moved) dragged = DraggedPiece{drag_->cell, drag_->pointer};
+    return DrawPlayBoard(canvas, WindowBoard, game_, dragged);
+  }
   DrawBoard(canvas, WindowBoard.X0, WindowBoard.Y0, WindowBoard.Size, model_.Position());
   // Kept on screen until the board changes, however often the window repaints.
   for (const PieceBest& piece : model_.PieceNumbers()) WriteNumberOnSquare(canvas, piece.cell, piece.best);
@@ -213,6 +222,7 @@ void TForm1::FormPaint(ui::TCanvas& canvas) {
 void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
   if (waitingForStore_) return Defer([this, button, shift, x, y] { FormMouseDown(button, shift, x, y); });
   if (model_.Locked()) return;
+  if (playing_) return PlayMouseDown(x, y);
   // The 10-pixel margin left of and above the board counts as the first
   // column and row.
   const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
@@ -293,6 +303,8 @@ TForm1::Command TForm1::CommandOfKey(int key, Qt::KeyboardModifiers shift) {
       return ctrl ? Command::ZoomReset : Command::None;
     case Qt::Key_F1:
       return plain ? Command::ShowHelp : Command::None;
+    case Qt::Key_P:
+      return letter ? Command::TogglePlay : Command::None;
     default:
       return Command::None;
   }
@@ -300,10 +312,11 @@ TForm1::Command TForm1::CommandOfKey(int key, Qt::KeyboardModifiers shift) {
 
 bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
   const Command command = CommandOfKey(key, shift);
-  if (command == Command::None) return false;
   // The zoom and the help change nothing on the board: they work at any time.
   const bool windowOnly = command == Command::ZoomIn || command == Command::ZoomOut || command == Command::ZoomReset ||
                           command == Command::ShowHelp;
+  if (playing_ && !windowOnly) return PlayKeyDown(key, shift);
+  if (command == Command::None) return false;
   if (windowOnly) {
     Run(command);
   } else if (waitingForStore_) {
@@ -346,6 +359,8 @@ void TForm1::Run(Command command) {
       return SetZoom(ZoomSteps.front());
     case Command::ShowHelp:
       return ShowHelp();
+    case Command::TogglePlay:
+      return EnterPlay();
     case Command::None:
       return;
   }
@@ -353,7 +368,7 @@ void TForm1::Run(Command command) {
 
 void TForm1::StringGrid1DblClick(int row) {
   if (waitingForStore_) return Defer([this, row] { StringGrid1DblClick(row); });
-  if (model_.Locked() || row < 0) return;
+  if (model_.Locked() || row < 0 || playing_) return;
   PlayRow(row);
 }
 
@@ -450,12 +465,18 @@ void TForm1::NewPuzzle() {
       ui::AskInteger(this, NewPuzzleTitle, NewPuzzleQuestion(largest), lastPuzzleDistance_, 1, largest);
   if (!distance) return;
   lastPuzzleDistance_ = *distance;
+  DrawPuzzle(*distance);
+}
+
+void TForm1::DrawPuzzle(int distance) {
   std::random_device entropy;
   const uint64_t seed = (uint64_t{entropy()} << 32) | entropy();
-  busy.emplace();
-  refusal = model_.NewPuzzle(*distance, seed);
+  if (playing_) KeepPlayedMoves();
+  std::optional<ui::TBusyCursor> busy(std::in_place);
+  const Refusal refusal = model_.NewPuzzle(distance, seed);
   busy.reset();
-  if (refusal != Refusal::None) return Refuse(refusal, *distance);
+  if (refusal != Refusal::None) return Refuse(refusal, distance);
+  if (playing_) return StartGame(model_.Position());
   ShowNewPosition();
 }
 
@@ -465,6 +486,203 @@ void TForm1::FormClose() {
   closing_ = true;
   builder_.Cancel();
   builder_.Join();
+}
+
+// ---------------------------------------------------------------------------
+// Play
+
+void TForm1::EnterPlay() {
+  const TPosition& p = model_.Position();
+  const bool tenPieces = PieceCount(p) == PiecesInPlacement;
+  const std::string needs = PlayNeedsText(tenPieces, p != GoalPosition(), model_.DatabaseLoaded());
+  if (!needs.empty()) return ui::ShowMessage(this, needs);
+  StartGame(p);
+}
+
+void TForm1::StartGame(const TPosition& start) {
+  playing_ = true;
+  drag_.reset();
+  game_.Start(start, model_.Huf()->GetValue(RankPosition(start)));
+  ShowPlay();
+}
+
+void TForm1::KeepPlayedMoves() {
+  for (const SquareMove& move : game_.Line()) {
+    TPosition after = model_.Position();
+    if (ApplyMove(after, move)) model_.ChangePosition(after);
+  }
+}
+
+void TForm1::LeavePlay() {
+  KeepPlayedMoves();
+  playing_ = false;
+  drag_.reset();
+  ShowNewPosition();
+}
+
+void TForm1::ShowPlay() {
+  const int played = game_.MovesPlayed();
+  SetCaption(game_.AtGoal() ? SolvedCaption(played, game_.StartDistance()) : MovesCaption(played));
+  const std::vector<SquareMove> line = game_.Line();
+  StringGrid1->SetRowCount(static_cast<int>(line.size()));
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    StringGrid1->SetCells(0, static_cast<int>(k), MoveText(line[k]));
+    StringGrid1->SetCells(1, static_cast<int>(k), "");
+    StringGrid1->SetRowColor(static_cast<int>(k), std::nullopt);
+  }
+  if (!line.empty()) StringGrid1->scrollToBottom();
+  Repaint();
+}
+
+void TForm1::ShowSolved() {
+  const THuf& store = *model_.Huf();
+  const std::vector<SquareMove> line = game_.Line();
+  const LineScore score =
+      ScoreLine(game_.StartPosition(), line, [&store](int32_t index) { return store.GetValue(index); });
+  const std::string review = ReviewText(score, game_.Hints(), game_.Takebacks(), game_.Restarts());
+  if (ui::AskChoice(this, SolvedTitle, review, {NewPuzzleButton, CloseButton}) == 0) DrawPuzzle(game_.StartDistance());
+}
+
+void TForm1::PlayMove(int from, int to) {
+  if (!game_.Play({from, to})) {
+    ui::Beep();
+    return Invalidate();
+  }
+  game_.SetCursor(to);
+  ShowPlay();
+  if (game_.AtGoal()) ShowSolved();
+}
+
+void TForm1::PlayMouseDown(int x, int y) {
+  const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
+  if (!hit) return;
+  const int cell = hit->cell;
+  game_.SetCursor(cell);
+  if (game_.Position()[cell] == Piece) {
+    const bool wasSelected = game_.Selected() == cell;
+    game_.Select(cell);
+    drag_ = Drag{cell, wasSelected, false, {x, y}, {x, y}};
+    return Invalidate();
+  }
+  drag_.reset();
+  if (game_.Selected() != 0) return PlayMove(game_.Selected(), cell);
+  Invalidate();
+}
+
+void TForm1::FormMouseMove(Qt::KeyboardModifiers, int x, int y) {
+  if (!playing_ || !drag_) return;
+  constexpr int DragStart = 4;  // pixels the pointer moves before the piece leaves its square
+  if (std::abs(x - drag_->pressed.x) + std::abs(y - drag_->pressed.y) >= DragStart) drag_->moved = true;
+  drag_->pointer = {x, y};
+  if (drag_->moved) Invalidate();
+}
+
+void TForm1::FormMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+  if (!playing_ || !drag_) return;
+  const Drag drag = *drag_;
+  drag_.reset();
+  const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
+  if (hit && hit->cell != drag.cell) return PlayMove(drag.cell, hit->cell);
+  // Released where it was picked up without being dragged: a click, which
+  // puts down a piece that was already selected.
+  if (hit && !drag.moved && drag.wasSelected) game_.ClearSelection();
+  Invalidate();
+}
+
+void TForm1::PlayKeySelect() {
+  const int cell = game_.Cursor();
+  if (game_.Position()[cell] == Piece) {
+    if (game_.Selected() == cell) {
+      game_.ClearSelection();
+    } else {
+      game_.Select(cell);
+    }
+    return Invalidate();
+  }
+  if (game_.Selected() == 0) return ui::Beep();
+  PlayMove(game_.Selected(), cell);
+}
+
+void TForm1::PlayHint() {
+  if (game_.AtGoal()) return ui::Beep();
+  const Analysis analysis = zv::AnalyzePosition(game_.Position(), model_.Huf());
+  const std::optional<SquareMove> best =
+      analysis.rows.empty() ? std::nullopt : ParseMoveText(analysis.rows.front().notation);
+  if (!best || analysis.rows.front().total != analysis.distance) return Refuse(Refusal::NoOptimalMove);
+  if (!game_.ShowHint(*best)) return ui::Beep();
+  Invalidate();
+}
+
+bool TForm1::PlayKeyDown(int key, Qt::KeyboardModifiers shift) {
+  if (model_.Locked()) return false;
+  const Qt::KeyboardModifiers held =
+      shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const bool plain = held == Qt::NoModifier;
+  const bool letter = plain || held == Qt::ShiftModifier;
+  const bool ctrl = held == Qt::ControlModifier;
+  const bool ctrlShift = held == (Qt::ControlModifier | Qt::ShiftModifier);
+  const auto changed = [this](bool done) {
+    if (!done) return ui::Beep();
+    ShowPlay();
+    if (game_.AtGoal()) ShowSolved();
+  };
+  switch (key) {
+    case Qt::Key_P:
+      if (!letter) return false;
+      LeavePlay();
+      return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (!plain) return false;
+      game_.MoveCursor(key == Qt::Key_Left    ? -1
+                       : key == Qt::Key_Right ? 1
+                                              : 0,
+                       key == Qt::Key_Up     ? 1
+                       : key == Qt::Key_Down ? -1
+                                             : 0);
+      Invalidate();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (!plain) return false;
+      PlayKeySelect();
+      return true;
+    case Qt::Key_Escape:
+      game_.ClearSelection();
+      drag_.reset();
+      Invalidate();
+      return true;
+    case Qt::Key_H:
+      if (!letter) return false;
+      PlayHint();
+      return true;
+    case Qt::Key_Z:
+      if (ctrl) changed(game_.TakeBack());
+      if (ctrlShift) changed(game_.Replay());
+      return ctrl || ctrlShift;
+    case Qt::Key_Y:
+      if (ctrl) changed(game_.Replay());
+      return ctrl;
+    case Qt::Key_R:
+      if (ctrl) changed(game_.Restart());
+      return ctrl;
+    case Qt::Key_N:
+      if (ctrl) NewPuzzle();
+      return ctrl;
+    case Qt::Key_C:
+      if (ctrl) ui::SetClipboardText(SquaresText(game_.Position()));
+      return ctrl;
+    case Qt::Key_L:
+    case Qt::Key_V:
+      // The optimal line would give the answer away; a pasted position is no move.
+      if (key == Qt::Key_L ? letter : ctrl) ui::Beep();
+      return key == Qt::Key_L ? letter : ctrl;
+    default:
+      return false;
+  }
 }
 
 }  // namespace zv

@@ -15,6 +15,8 @@
 #include "window/board_model.h"
 #include "window/database_builder.h"
 #include "window/platform.h"
+#include "window/play_game.h"
+#include "window/play_view.h"
 
 namespace zv {
 
@@ -70,6 +72,10 @@ class TForm1 : public ui::TForm {
   int Zoom() const { return ZoomPercent(); }
   bool BuildRunning() const { return model_.Locked(); }
 
+  // Play: a puzzle solved on the board with the answer hidden (P).
+  bool Playing() const { return playing_; }
+  const TPlayGame& Game() const { return game_; }
+
   // The hidden Button5's handler: computes the database.
   void Button5Click();
   // A double click on a row of the grid plays its move.
@@ -80,6 +86,8 @@ class TForm1 : public ui::TForm {
   void FormActivate() override;
   void FormPaint(ui::TCanvas& canvas) override;
   void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+  void FormMouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
+  void FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift) override;
   void FormClose() override;
 
@@ -99,6 +107,7 @@ class TForm1 : public ui::TForm {
     ZoomOut,
     ZoomReset,
     ShowHelp,
+    TogglePlay,
   };
   static Command CommandOfKey(int key, Qt::KeyboardModifiers shift);
   void Run(Command command);
@@ -116,6 +125,8 @@ class TForm1 : public ui::TForm {
   // After a move played from the table the top row of the new table is the
   // selected one, so that Enter goes on with the best move.
   void SelectTopRow();
+  // A placement at exactly that distance on the board; in play, as a new puzzle.
+  void DrawPuzzle(int distance);
   // The board, the caption, the table and the numbers for the position now
   // on the board, as after an edit.
   void ShowNewPosition();
@@ -137,6 +148,20 @@ class TForm1 : public ui::TForm {
   void AnalyzePosition();
   void DisplayTable();
 
+  // Play.
+  void EnterPlay();
+  void LeavePlay();
+  void StartGame(const TPosition& start);
+  // The moves played so far become steps of the board's history.
+  void KeepPlayedMoves();
+  bool PlayKeyDown(int key, Qt::KeyboardModifiers shift);
+  void PlayMouseDown(int x, int y);
+  void PlayMove(int from, int to);
+  void PlayKeySelect();
+  void PlayHint();
+  void ShowPlay();
+  void ShowSolved();
+
   TBoardModel model_;
   TDatabaseBuilder builder_;
   bool firstActivation_ = false;
@@ -146,6 +171,15 @@ class TForm1 : public ui::TForm {
   bool waitingForStore_ = true;
   std::vector<std::function<void()>> deferred_;
   int lastPuzzleDistance_ = 10;
+  bool playing_ = false;
+  TPlayGame game_;
+  struct Drag {
+    int cell = 0;
+    bool wasSelected = false;  // a click on it then clears the selection
+    bool moved = false;
+    ui::TPoint pressed{}, pointer{};
+  };
+  std::optional<Drag> drag_;
 };
 
 }  // namespace zv

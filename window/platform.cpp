@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace zv::ui {
 
@@ -117,6 +118,15 @@ void TCanvas::EllipseOutline(int x1, int y1, int x2, int y2, int width) {
   const double inset = width / 2.0;
   painter_.drawEllipse(QRectF(x1 + inset, y1 + inset, x2 - x1 - width, y2 - y1 - width));
   painter_.restore();
+}
+
+void TCanvas::FrameRect(int x1, int y1, int x2, int y2, int width) {
+  if (x2 - x1 <= 2 * width || y2 - y1 <= 2 * width || width <= 0) return;
+  const QColor color = ToQColor(pen_);
+  painter_.fillRect(QRect(x1, y1, x2 - x1, width), color);
+  painter_.fillRect(QRect(x1, y2 - width, x2 - x1, width), color);
+  painter_.fillRect(QRect(x1, y1 + width, width, y2 - y1 - 2 * width), color);
+  painter_.fillRect(QRect(x2 - width, y1 + width, width, y2 - y1 - 2 * width), color);
 }
 
 void TCanvas::HorizontalOrVerticalLine(TPoint from, TPoint to) {
@@ -324,15 +334,30 @@ void TForm::StartUp() {
   FormActivate();
 }
 
-void TForm::mousePressEvent(QMouseEvent* event) {
+QPoint TForm::Unzoomed(QPointF position) const {
   // Pixels of the zoomed area map to the pixel of 100% they are drawn from.
-  const QPoint at = event->position().toPoint();
+  const QPoint at = position.toPoint();
   const int x = at.x() >= 0 ? at.x() * 100 / zoom_ : -((-at.x() * 100 + zoom_ - 1) / zoom_);
   const int y = at.y() >= 0 ? at.y() * 100 / zoom_ : -((-at.y() * 100 + zoom_ - 1) / zoom_);
-  FormMouseDown(event->button(), event->modifiers(), x, y);
+  return {x, y};
+}
+
+void TForm::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = Unzoomed(event->position());
+  FormMouseDown(event->button(), event->modifiers(), at.x(), at.y());
 }
 
 void TForm::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void TForm::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = Unzoomed(event->position());
+  FormMouseMove(event->modifiers(), at.x(), at.y());
+}
+
+void TForm::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint at = Unzoomed(event->position());
+  FormMouseUp(event->button(), event->modifiers(), at.x(), at.y());
+}
 
 void TForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -474,6 +499,21 @@ std::optional<int> AskInteger(QWidget* parent, std::string_view title, std::stri
   dialog.setCancelButtonText(QString::fromUtf8("Отмена"));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.intValue();
+}
+
+int AskChoice(QWidget* parent, std::string_view title, std::string_view text,
+              std::initializer_list<std::string_view> buttons) {
+  if (Hooks().choice) return Hooks().choice(title, text);
+  QMessageBox box(QMessageBox::NoIcon, FromUtf8(title), FromUtf8(text), QMessageBox::NoButton, parent);
+  std::vector<QPushButton*> added;
+  for (std::string_view label : buttons) added.push_back(box.addButton(FromUtf8(label), QMessageBox::AcceptRole));
+  if (!added.empty()) {
+    box.setDefaultButton(added.front());
+    box.setEscapeButton(added.back());
+  }
+  box.exec();
+  const auto chosen = std::find(added.begin(), added.end(), box.clickedButton());
+  return chosen == added.end() ? -1 : static_cast<int>(chosen - added.begin());
 }
 
 void SetClipboardText(std::string_view text) { QGuiApplication::clipboard()->setText(FromUtf8(text)); }

@@ -73,6 +73,9 @@ class TCanvas {
   // A ring of the given width in the pen colour, inside the rectangle
   // (x1, y1)-(x2, y2); what it encloses is left as it is.
   void EllipseOutline(int x1, int y1, int x2, int y2, int width);
+  // A border of the given width in the pen colour, inside the rectangle
+  // (x1, y1)-(x2, y2); what it encloses is left as it is.
+  void FrameRect(int x1, int y1, int x2, int y2, int width);
   // Segments from each point to the next; every segment leaves out its last
   // pixel, which the next segment (or a closing one) draws.
   void Polyline(std::initializer_list<TPoint> points);
@@ -163,6 +166,9 @@ class TForm : public QWidget {
   virtual void FormPaint(TCanvas& canvas) = 0;
   // Every press of every button, the second press of a double click included.
   virtual void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) = 0;
+  // The pointer moved while a button is held, and a button released.
+  virtual void FormMouseMove(Qt::KeyboardModifiers /*shift*/, int /*x*/, int /*y*/) {}
+  virtual void FormMouseUp(Qt::MouseButton /*button*/, Qt::KeyboardModifiers /*shift*/, int /*x*/, int /*y*/) {}
   // A key pressed while the window or, with key preview on, any of its
   // controls has the focus. Letters arrive as the Latin key in the same place
   // of the keyboard (Qt::Key_Z for Я on a Russian layout), so shortcuts do not
@@ -178,8 +184,12 @@ class TForm : public QWidget {
   void SetKeyPreview(bool on) { keyPreview_ = on; }
 
   void paintEvent(QPaintEvent* event) override;
+  // A point of the client area at 100%.
+  QPoint Unzoomed(QPointF position) const;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -212,6 +222,10 @@ std::optional<int> AskInteger(QWidget* parent, std::string_view title, std::stri
 // second call brings the same window up again. Its text is zoomed with the
 // window.
 void ShowHelpWindow(QWidget* parent, std::string_view title, std::string_view html, int zoomPercent);
+// A modal dialog with text and a row of buttons; the index of the button
+// chosen, or -1 when the dialog was closed otherwise.
+int AskChoice(QWidget* parent, std::string_view title, std::string_view text,
+              std::initializer_list<std::string_view> buttons);
 void Beep();
 
 void SetClipboardText(std::string_view text);
@@ -235,6 +249,7 @@ struct DialogHooks {
   // ShowText's and ShowHelpWindow's.
   std::function<void(std::string_view title, std::string_view text)> text = nullptr;
   std::function<std::optional<int>(std::string_view label, int min, int max)> askInteger = nullptr;
+  std::function<int(std::string_view title, std::string_view text)> choice = nullptr;
 };
 void SetDialogHooks(DialogHooks hooks);
 

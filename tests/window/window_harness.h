@@ -122,6 +122,8 @@ class WindowHarness : public QObject {
   std::vector<std::pair<std::string, std::string>> texts_;  // title, text
   std::optional<int> puzzleAnswer_;
   std::vector<std::pair<int, int>> puzzleRanges_;
+  std::vector<std::pair<std::string, std::string>> choices_;  // title, text
+  int choiceAnswer_ = -1;                                     // the button chosen; -1: closed
   int beeps_ = 0;
   bool answer_ = false;  // to "Расчитать базу данных?"
 
@@ -138,6 +140,8 @@ class WindowHarness : public QObject {
     texts_.clear();
     puzzleAnswer_.reset();
     puzzleRanges_.clear();
+    choices_.clear();
+    choiceAnswer_ = -1;
     beeps_ = 0;
     answer_ = false;
     ui::SetDialogHooks({
@@ -153,6 +157,11 @@ class WindowHarness : public QObject {
             [this](std::string_view, int min, int max) {
               puzzleRanges_.emplace_back(min, max);
               return puzzleAnswer_;
+            },
+        .choice =
+            [this](std::string_view title, std::string_view text) {
+              choices_.emplace_back(title, text);
+              return choiceAnswer_;
             },
     });
   }

@@ -1,0 +1,34 @@
+#pragma once
+
+// The window's Russian texts for play: the captions, the review at the goal
+// and why play cannot start.
+
+#include <string>
+#include <string_view>
+
+#include "database/play.h"
+
+namespace zv {
+
+inline constexpr std::string_view SolvedTitle = "Задача решена";
+inline constexpr std::string_view NewPuzzleButton = "Новая задача";
+inline constexpr std::string_view CloseButton = "Закрыть";
+
+// The form of a noun after the number n: one (1, 21, 101: ход), few (2-4,
+// 22-24: хода) or many (0, 5-20, 25-30, 111-114: ходов).
+std::string_view RussianPlural(int n, std::string_view one, std::string_view few, std::string_view many);
+
+// "Ходов: N": the moves played from the puzzle's start.
+std::string MovesCaption(int moves);
+
+// "Решено за N ходов (кратчайшее решение M)", the noun in the form N calls for.
+std::string SolvedCaption(int moves, int shortest);
+
+// The solved caption, then every move that lost moves ("ход K, g5h5: −1") and
+// the help taken.
+std::string ReviewText(const LineScore& score, int hints, int takebacks, int restarts);
+
+// What play needs and the board lacks, one line each; empty when nothing.
+std::string PlayNeedsText(bool tenPieces, bool awayFromGoal, bool databaseLoaded);
+
+}  // namespace zv

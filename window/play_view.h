@@ -1,0 +1,31 @@
+#pragma once
+
+// What the board shows in play besides the pieces: the last move, the
+// selected piece and the squares it can reach, the hint, the keyboard's
+// cursor, and the piece being dragged.
+
+#include <optional>
+
+#include "window/draw_board.h"
+#include "window/platform.h"
+#include "window/play_game.h"
+
+namespace zv {
+
+inline constexpr ui::TColor LastMoveColor{250, 225, 60};  // a frame in the move's two squares
+inline constexpr ui::TColor SelectionColor{0, 90, 255};   // the picked piece's ring, its targets' dots
+inline constexpr ui::TColor PlayHintColor{0, 200, 0};     // the hinted piece's ring, its target's dot
+inline constexpr ui::TColor CursorColor{0, 0, 120};       // the keyboard's square
+inline constexpr int MarkWidth = 3;
+
+struct DraggedPiece {
+  int cell = 0;          // where it was picked up
+  ui::TPoint pointer{};  // where it is now
+};
+
+// The board in play: the position with the dragged piece lifted off its
+// square, the marks, then the dragged piece under the pointer.
+void DrawPlayBoard(ui::TCanvas& canvas, const TBoardGeometry& board, const TPlayGame& game,
+                   const std::optional<DraggedPiece>& dragged);
+
+}  // namespace zv
