@@ -322,6 +322,24 @@ class PlayTest : public WindowHarness {
     QCOMPARE(beeps_, 0);
   }
 
+  // At 200% the pointer's pixels are mapped back to the board's.
+  void dragAtZoom() {
+    TForm1 form;
+    StartWithDatabase(form);
+    form.SetZoom(200);
+    const TPosition start = PlacementAt(4);
+    Play(form, start);
+    const SquareMove move = MoveTo(start, 3);
+    const auto zoomed = [](QPoint p) { return QPoint{p.x() * 2 + 1, p.y() * 2 + 1}; };
+    QWindow* window = form.windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, zoomed(Centre(move.from)));
+    QTest::mouseMove(window, zoomed(At(Centre(move.from), 6, 0)));
+    QTest::mouseMove(window, zoomed(Centre(move.to)));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, zoomed(Centre(move.to)));
+    QCOMPARE(form.Game().Position(), Apply(start, move));
+    QCOMPARE(beeps_, 0);
+  }
+
   // A target out of reach, by click or drag, beeps and changes nothing.
   void illegalTargetChangesNothing() {
     TForm1 form;
