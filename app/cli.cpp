@@ -592,8 +592,8 @@ int RunRandom(std::string_view name, Arguments args, Context& context) {
     Complain(context, name) << "missing --distance K (0 to " << MaxPackedDistance << ")\n";
     return ExitBadUsage;
   }
-  const std::unique_ptr<THuf> store = LoadStore(name, invocation.dir, context);
-  if (!store) return ExitFailure;
+  MappedStore store;
+  if (!OpenMappedStore(name, invocation.dir, store, context, MappedFile::Access::Sequential)) return ExitFailure;
 
   uint64_t seed = 0;
   if (invocation.seed) {
@@ -602,7 +602,8 @@ int RunRandom(std::string_view name, Arguments args, Context& context) {
     std::random_device entropy;
     seed = (uint64_t{entropy()} << 32) | entropy();
   }
-  const RandomPlacementResult drawn = RandomPlacementAtDistance(*invocation.distance, seed, *store);
+  const RandomPlacementResult drawn = RandomPlacementAtDistance(*invocation.distance, seed, store);
+  if (ReportDamageRead(name, store, invocation.dir, context)) return ExitFailure;
   if (!drawn.ok) {
     Complain(context, name) << drawn.error << '\n';
     return ExitFailure;

@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "board/position_index.h"
 #include "board/position_text.h"
@@ -156,6 +157,51 @@ RandomPlacementResult DistanceSampler::Draw(uint64_t seed) const {
 
 RandomPlacementResult RandomPlacementAtDistance(int distance, uint64_t seed, const THuf& store) {
   return DistanceSampler(store, distance).Draw(seed);
+}
+
+RandomPlacementResult RandomPlacementAtDistance(int distance, uint64_t seed, const MappedStore& store) {
+  RandomPlacementResult result;
+  const uint8_t* bytes = store.Bytes();
+  constexpr std::size_t Block = std::size_t{1} << 16;
+  const auto size = static_cast<std::size_t>(PositionCount);
+  int64_t total = 0;
+  std::vector<int64_t> countPerBlock;
+  countPerBlock.reserve(size / Block + 1);
+  for (std::size_t first = 0; first < size; first += Block) {
+    const std::size_t last = std::min(first + Block, size);
+    uint8_t all = 0;
+    int64_t count = 0;
+    for (std::size_t i = first; i < last; ++i) {
+      all |= bytes[i];
+      count += bytes[i] == distance ? 1 : 0;
+    }
+    total += count;
+    countPerBlock.push_back(count);
+    if (all <= MaxPackedDistance) continue;
+    for (std::size_t i = first; i < last; ++i) store.GetValue(static_cast<int32_t>(i));  // notes the first
+    result.error = store.DescribeDamage();
+    return result;
+  }
+  if (total == 0) {
+    result.error = "no placement is at distance " + std::to_string(distance);
+    return result;
+  }
+  // As DistanceSampler draws: the n-th placement at the distance in index order.
+  std::mt19937_64 generator(seed);
+  int64_t left = static_cast<int64_t>(UniformBelow(generator, static_cast<uint64_t>(total)));
+  std::size_t first = 0;
+  for (const int64_t count : countPerBlock) {
+    if (left < count) break;
+    left -= count;
+    first += Block;
+  }
+  for (std::size_t i = first; i < size; ++i) {
+    if (bytes[i] != distance || left-- > 0) continue;
+    UnrankPosition(static_cast<int32_t>(i), result.position);
+    result.ok = true;
+    break;
+  }
+  return result;
 }
 
 }  // namespace zv

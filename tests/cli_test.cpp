@@ -196,12 +196,13 @@ TEST(CliDatabase, DamagedOrShortDatabaseIsRefusedWithStatusOne) {
     file.put(static_cast<char>(99));
   }
   // analyze and solve read only the bytes they need, so they are asked about
-  // the damaged placement itself; random and stats read every byte.
+  // the damaged placement itself; random reads every byte of the mapped file,
+  // stats loads the whole file into the packed store.
   const std::string damagedIndex = "123456789";
   struct Case {
     const TempDir& dir;
-    std::string expected;       // from random and stats, which load the whole file
-    std::string expectedQuery;  // from analyze and solve
+    std::string expected;       // from stats, which loads the whole file
+    std::string expectedQuery;  // from analyze, solve and random, which read the mapped file
   };
   const Case cases[] = {
       {shortFile, "the database is incomplete: 1000 bytes instead of 254186856",
@@ -218,7 +219,7 @@ TEST(CliDatabase, DamagedOrShortDatabaseIsRefusedWithStatusOne) {
              {"stats", "--dir", dir},
          }) {
       const CliRun run = Cli(args);
-      const bool query = args[0] == "analyze" || args[0] == "solve";
+      const bool query = args[0] != "stats";
       EXPECT_EQ(run.status, ExitFailure) << args[0] << " " << dir;
       EXPECT_TRUE(run.out.empty());
       EXPECT_TRUE(Contains(run.err, "zorventala-cli " + args[0] + ": " + (query ? c.expectedQuery : c.expected)))

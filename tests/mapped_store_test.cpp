@@ -138,7 +138,29 @@ TEST(MappedStore, AnalysisAndOptimalLineMatchThePackedStore) {
       EXPECT_EQ(mappedLine.steps[s].distanceLeft, packedLine.steps[s].distanceLeft) << index;
     }
   }
+  for (int distance = 0; distance <= 3; ++distance)
+    for (const uint64_t seed : {uint64_t{1}, uint64_t{0xfedcba9876543210}}) {
+      const RandomPlacementResult packed = RandomPlacementAtDistance(distance, seed, *huf);
+      const RandomPlacementResult mapped = RandomPlacementAtDistance(distance, seed, store);
+      ASSERT_TRUE(packed.ok && mapped.ok) << distance;
+      EXPECT_EQ(mapped.position, packed.position) << distance << " " << seed;
+    }
+  const RandomPlacementResult none = RandomPlacementAtDistance(20, 1, store);
+  EXPECT_FALSE(none.ok);
+  EXPECT_EQ(none.error, "no placement is at distance 20");
   EXPECT_FALSE(store.Damaged());
+}
+
+TEST(MappedStore, RandomPlacementReportsADamagedByteAnywhere) {
+  TempDir dir;
+  const fs::path path = DatabasePath(dir.path());
+  WriteSparseFile(path, PositionCount, {{7, 3}, {200000000, 77}, {200000001, 99}});
+  MappedStore store;
+  ASSERT_TRUE(store.Open(path).Clean());
+  const RandomPlacementResult drawn = RandomPlacementAtDistance(3, 1, store);
+  EXPECT_FALSE(drawn.ok);
+  EXPECT_TRUE(store.Damaged());
+  EXPECT_EQ(drawn.error, "the database is damaged: the byte at offset 200000000 is 77, above 31");
 }
 
 }  // namespace
