@@ -44,8 +44,8 @@ struct RandomPlacementResult {
 
 // A placement drawn uniformly among those at exactly `distance`.
 RandomPlacementResult RandomPlacementAtDistance(int distance, uint64_t seed, const THuf& store);
-// The same placement from the mapped file, in one pass over its bytes and a
-// part of a second. Every byte is read: a byte above 31 anywhere is noted in
+// The same placement from the mapped file (opened for sequential access), in
+// one pass over its bytes and a part of a second. Every byte is read: a byte above 31 anywhere is noted in
 // the store, and the result is then not to be used.
 RandomPlacementResult RandomPlacementAtDistance(int distance, uint64_t seed, const MappedStore& store);
 

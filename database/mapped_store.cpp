@@ -58,10 +58,48 @@ LoadResult MappedStore::Open(const std::filesystem::path& fileName, MappedFile::
   result.found = true;
   result.fileSize = static_cast<uint64_t>(status.st_size);
   if (result.Incomplete() || result.TooLong()) return result;
+  if (access == MappedFile::Access::Random) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+      result.readError = "cannot open " + fileName.string() + ": " + std::strerror(errno);
+      return result;
+    }
+    // The file actually opened decides, should it have been replaced meanwhile.
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+      result.readError = "cannot read " + fileName.string() + ": not a regular file";
+      ::close(fd);
+      return result;
+    }
+    result.fileSize = static_cast<uint64_t>(status.st_size);
+    if (result.Incomplete() || result.TooLong()) {
+      ::close(fd);
+      return result;
+    }
+    fd_ = fd;
+    fileName_ = fileName;
+    return result;
+  }
   result.readError = file_.Open(fileName, access);
   // Replaced between the two looks: judge the file actually mapped.
   if (result.readError.empty()) result.fileSize = file_.Size();
   return result;
+}
+
+MappedStore::~MappedStore() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+uint8_t MappedStore::ReadByte(int32_t index) const {
+  uint8_t value = 0;
+  for (;;) {
+    const ssize_t got = ::pread(fd_, &value, 1, index);
+    if (got == 1) return value;
+    if (got < 0 && errno == EINTR) continue;
+    if (readError_.empty())
+      readError_ = "cannot read " + fileName_.string() + " at offset " + std::to_string(index) + ": " +
+                   (got == 0 ? std::string("the file ends before it") : std::strerror(errno));
+    return 0;
+  }
 }
 
 int MappedStore::NoteDamage(int32_t index, uint8_t value) const {
@@ -73,6 +111,7 @@ int MappedStore::NoteDamage(int32_t index, uint8_t value) const {
 }
 
 std::string MappedStore::DescribeDamage() const {
+  if (!readError_.empty()) return readError_;
   if (!Damaged()) return {};
   return "the database is damaged: the byte at offset " + std::to_string(firstDamagedIndex_) + " is " +
          std::to_string(firstDamagedValue_) + ", above " + std::to_string(MaxPackedDistance);

@@ -20,7 +20,11 @@ class MappedFile {
  public:
   enum class Access {
     Sequential,  // one pass from start to end: read ahead
-    Random,      // a few scattered bytes: read only the pages touched
+    // A few scattered bytes. MappedFile maps the file and reads only the pages
+    // touched; MappedStore does not map it at all but reads each byte when it
+    // is asked for, as a page fault costs more than a read on some systems
+    // (ten times as much on the machine this was measured on).
+    Random,
     Everything,  // most of the file, in any order: map every cached page at once
   };
 
@@ -44,36 +48,50 @@ class MappedFile {
   bool missing_ = false;
 };
 
-// The distances straight from the mapped file, with THuf's lookup. The file
-// must have exactly one byte per placement; its bytes are checked as they are
-// read: one above 31 reads 0, and the first such byte is kept for the caller
-// to report once the query is done.
+// The distances straight from the file, mapped or read byte by byte, with
+// THuf's lookup. The file must have exactly one byte per placement; its bytes
+// are checked as they are read: one above 31 reads 0, and the first such byte
+// is kept for the caller to report once the query is done. So is a byte that
+// cannot be read (the file shortened while in use, an input/output error).
 class MappedStore {
  public:
+  MappedStore() = default;
+  MappedStore(const MappedStore&) = delete;
+  MappedStore& operator=(const MappedStore&) = delete;
+  ~MappedStore();
+
   // found, fileSize and readError as THuf::LoadFromFile reports them, except
   // that anything but a regular file is only a readError. The file is mapped
-  // only when it is found, readable and of the right size.
+  // or kept open only when it is found, readable and of the right size.
   LoadResult Open(const std::filesystem::path& fileName, MappedFile::Access access = MappedFile::Access::Random);
-  bool IsOpen() const { return file_.Data() != nullptr && file_.Size() == static_cast<std::size_t>(PositionCount); }
+  bool IsOpen() const {
+    return fd_ >= 0 || (file_.Data() != nullptr && file_.Size() == static_cast<std::size_t>(PositionCount));
+  }
 
   int GetValue(int32_t index) const {
-    const uint8_t value = file_.Data()[static_cast<std::size_t>(index)];
+    const uint8_t value = fd_ >= 0 ? ReadByte(index) : file_.Data()[static_cast<std::size_t>(index)];
     if (value > MaxPackedDistance) [[unlikely]]
       return NoteDamage(index, value);
     return value;
   }
 
-  // The file's bytes, one per placement in index order.
+  // The file's bytes, one per placement in index order; nullptr when opened
+  // for Access::Random.
   const uint8_t* Bytes() const { return file_.Data(); }
 
-  bool Damaged() const { return firstDamagedIndex_ >= 0; }
-  // "the database is damaged: ..." for the first damaged byte read; empty when none was.
+  bool Damaged() const { return firstDamagedIndex_ >= 0 || !readError_.empty(); }
+  // "the database is damaged: ..." for the first damaged byte read, or what
+  // failed when reading; empty when nothing was wrong.
   std::string DescribeDamage() const;
 
  private:
   int NoteDamage(int32_t index, uint8_t value) const;
+  uint8_t ReadByte(int32_t index) const;  // 0 when it fails, which is noted
 
   MappedFile file_;
+  int fd_ = -1;  // open for Access::Random
+  std::filesystem::path fileName_;
+  mutable std::string readError_;
   mutable int64_t firstDamagedIndex_ = -1;
   mutable int firstDamagedValue_ = 0;
 };

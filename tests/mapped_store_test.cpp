@@ -92,7 +92,30 @@ TEST(MappedStore, ReadsTheBytesAndKeepsTheFirstDamagedOneRead) {
   EXPECT_EQ(store.GetValue(1000), 0);
   EXPECT_TRUE(store.Damaged());
   EXPECT_EQ(store.DescribeDamage(), "the database is damaged: the byte at offset 5000 is 99, above 31");
-  EXPECT_EQ(store.Bytes()[1000], 200);
+  EXPECT_EQ(store.Bytes(), nullptr);  // read byte by byte
+
+  // Mapped, the same bytes and the same checks.
+  MappedStore mapped;
+  ASSERT_TRUE(mapped.Open(path, MappedFile::Access::Sequential).Clean());
+  EXPECT_EQ(mapped.Bytes()[1000], 200);
+  EXPECT_EQ(mapped.GetValue(0), 5);
+  EXPECT_EQ(mapped.GetValue(1000), 0);
+  EXPECT_EQ(mapped.DescribeDamage(), "the database is damaged: the byte at offset 1000 is 200, above 31");
+}
+
+// A file shortened while a query runs gives a read error, not a crash.
+TEST(MappedStore, AFileShortenedInUseIsAReadError) {
+  TempDir dir;
+  const fs::path path = DatabasePath(dir.path());
+  WriteSparseFile(path, PositionCount, {{10, 7}});
+  MappedStore store;
+  ASSERT_TRUE(store.Open(path).Clean());
+  fs::resize_file(path, 1000);
+  EXPECT_EQ(store.GetValue(10), 7);
+  EXPECT_FALSE(store.Damaged());
+  EXPECT_EQ(store.GetValue(5000), 0);
+  EXPECT_TRUE(store.Damaged());
+  EXPECT_EQ(store.DescribeDamage(), "cannot read " + path.string() + " at offset 5000: the file ends before it");
 }
 
 // The queries give the same answers from the mapped file as from the packed
@@ -104,8 +127,9 @@ TEST(MappedStore, AnalysisAndOptimalLineMatchThePackedStore) {
   WriteDatabaseFile(path, distances.bytes);
   auto huf = std::make_unique<THuf>();
   ASSERT_TRUE(huf->LoadFromFile(path).Clean());
-  MappedStore store;
+  MappedStore store, wholeFile;  // read byte by byte, and mapped
   ASSERT_TRUE(store.Open(path).Clean());
+  ASSERT_TRUE(wholeFile.Open(path, MappedFile::Access::Sequential).Clean());
 
   std::vector<int32_t> indices = {GoalIndex, 0, PositionCount - 1, 123456789};
   for (int32_t i = 0; i < PositionCount && indices.size() < 40; ++i)
@@ -128,6 +152,9 @@ TEST(MappedStore, AnalysisAndOptimalLineMatchThePackedStore) {
       EXPECT_EQ(mapped.pieceBests[k].best, packed.pieceBests[k].best) << index;
     }
 
+    EXPECT_EQ(AnalyzePosition(p, wholeFile).rows.size(), packed.rows.size()) << index;
+    EXPECT_EQ(AnalyzePosition(p, wholeFile).caption, packed.caption) << index;
+
     const OptimalLineResult packedLine = OptimalLine(p, *huf);
     const OptimalLineResult mappedLine = OptimalLine(p, store);
     EXPECT_EQ(mappedLine.ok, packedLine.ok) << index;
@@ -141,11 +168,11 @@ TEST(MappedStore, AnalysisAndOptimalLineMatchThePackedStore) {
   for (int distance = 0; distance <= 3; ++distance)
     for (const uint64_t seed : {uint64_t{1}, uint64_t{0xfedcba9876543210}}) {
       const RandomPlacementResult packed = RandomPlacementAtDistance(distance, seed, *huf);
-      const RandomPlacementResult mapped = RandomPlacementAtDistance(distance, seed, store);
-      ASSERT_TRUE(packed.ok && mapped.ok) << distance;
-      EXPECT_EQ(mapped.position, packed.position) << distance << " " << seed;
+      const RandomPlacementResult fromFile = RandomPlacementAtDistance(distance, seed, wholeFile);
+      ASSERT_TRUE(packed.ok && fromFile.ok) << distance;
+      EXPECT_EQ(fromFile.position, packed.position) << distance << " " << seed;
     }
-  const RandomPlacementResult none = RandomPlacementAtDistance(20, 1, store);
+  const RandomPlacementResult none = RandomPlacementAtDistance(20, 1, wholeFile);
   EXPECT_FALSE(none.ok);
   EXPECT_EQ(none.error, "no placement is at distance 20");
   EXPECT_FALSE(store.Damaged());
@@ -156,7 +183,7 @@ TEST(MappedStore, RandomPlacementReportsADamagedByteAnywhere) {
   const fs::path path = DatabasePath(dir.path());
   WriteSparseFile(path, PositionCount, {{7, 3}, {200000000, 77}, {200000001, 99}});
   MappedStore store;
-  ASSERT_TRUE(store.Open(path).Clean());
+  ASSERT_TRUE(store.Open(path, MappedFile::Access::Sequential).Clean());
   const RandomPlacementResult drawn = RandomPlacementAtDistance(3, 1, store);
   EXPECT_FALSE(drawn.ok);
   EXPECT_TRUE(store.Damaged());
