@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Checks what `cmake --install` and `cpack -G DEB` give, from a build that is
+# already made (default build/, as scripts/build.sh leaves it; the man pages
+# need help2man, which setup.sh installs):
+#   every file in its place under a temporary prefix, the desktop entry and
+#   the metainfo valid, the installed programs running, the Debian package
+#   built with its dependencies taken from the binaries, and the same files in
+#   it.
+# Usage: scripts/check-install.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="$(cd "${1:-build}" && pwd)"
+id=io.github.zorventala.Zorventala
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "check-install: $*" >&2
+  exit 1
+}
+
+expected=(
+  bin/zorventala
+  bin/zorventala-cli
+  share/applications/$id.desktop
+  share/icons/hicolor/scalable/apps/$id.svg
+  share/icons/hicolor/48x48/apps/$id.png
+  share/icons/hicolor/64x64/apps/$id.png
+  share/icons/hicolor/128x128/apps/$id.png
+  share/icons/hicolor/256x256/apps/$id.png
+  share/metainfo/$id.metainfo.xml
+  share/man/man1/zorventala-cli.1
+  share/man/man1/zorventala.1
+)
+
+# Every expected file, and nothing else.
+check_tree() {
+  local root="$1" what="$2"
+  for f in "${expected[@]}"; do
+    [ -s "$root/$f" ] || fail "$what lacks $f"
+  done
+  local listed found
+  listed="$(printf '%s\n' "${expected[@]}" | sort)"
+  found="$(cd "$root" && find . -type f | sed 's|^\./||' | sort)"
+  [ "$listed" = "$found" ] || fail "$what holds other files than expected:
+$(diff <(echo "$listed") <(echo "$found") || true)"
+}
+
+echo "== install into a temporary prefix" >&2
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+check_tree "$prefix" "the install"
+file "$prefix/bin/zorventala" | grep -q ELF || fail "bin/zorventala is not a program"
+file "$prefix/share/icons/hicolor/48x48/apps/$id.png" | grep -q "PNG image data, 48 x 48" ||
+  fail "the 48x48 icon is not a 48x48 PNG"
+
+echo "== desktop entry and metainfo" >&2
+desktop-file-validate "$prefix/share/applications/$id.desktop"
+grep -qx 'Exec=zorventala --user-data' "$prefix/share/applications/$id.desktop" ||
+  fail "the desktop entry does not start the program with --user-data"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
+
+echo "== the installed programs" >&2
+index="$("$prefix/bin/zorventala-cli" index h5 g6 h6 f7 g7 h7 e8 f8 g8 h8)"
+[ "$index" = 44989 ] || fail "installed zorventala-cli index printed '$index', not 44989"
+version="$(sed -n 's/^project(Zorventala VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+[ "$("$prefix/bin/zorventala-cli" --version)" = "zorventala-cli $version" ] || fail "zorventala-cli --version"
+[ "$("$prefix/bin/zorventala" --version)" = "zorventala $version" ] || fail "zorventala --version"
+# Started as the menu entry starts it, the window makes its data directory
+# and asks there for the database; the question stays open until timeout.
+status=0
+XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=offscreen timeout 5 "$prefix/bin/zorventala" --user-data \
+  >/dev/null 2>&1 || status=$?
+[ "$status" -eq 124 ] || fail "zorventala --user-data ended with status $status before its question"
+[ -d "$work/data/zorventala" ] || fail "zorventala --user-data did not make \$XDG_DATA_HOME/zorventala"
+
+echo "== Debian package" >&2
+(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
+deb="$(ls "$work"/package/zorventala_*.deb)"
+depends="$(dpkg-deb -f "$deb" Depends)"
+for library in libqt6widgets6 libqt6core6 libstdc++6 libc6; do
+  [[ "$depends" == *"$library"* ]] || fail "the package's Depends lacks $library: $depends"
+done
+dpkg-deb -x "$deb" "$work/unpacked"
+check_tree "$work/unpacked/usr" "the package"
+index="$("$work/unpacked/usr/bin/zorventala-cli" index h5 g6 h6 f7 g7 h7 e8 f8 g8 h8)"
+[ "$index" = 44989 ] || fail "the packaged zorventala-cli index printed '$index', not 44989"
+
+echo "check-install: all files installed and packaged, entries valid ($(basename "$deb"); Depends: $depends)" >&2
