@@ -68,7 +68,8 @@ std::string Escaped(std::string_view text) {
 std::string HelpHtml() {
   std::string html = "<html><body>";
   for (const HelpSection& section : HelpSections()) {
-    html += "<h3>" + Escaped(section.title) + "</h3><table cellspacing=\"0\" cellpadding=\"3\" border=\"1\">";
+    html += "<h3>" + Escaped(section.title) +
+            "</h3><table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\">";
     for (const HelpRow& row : section.rows)
       html += "<tr><td><b>" + Escaped(row.input) + "</b></td><td>" + Escaped(row.action) + "</td></tr>";
     html += "</table>";
