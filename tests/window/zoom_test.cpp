@@ -370,6 +370,7 @@ class ZoomTest : public WindowHarness {
     QCOMPARE(texts_[0].first, std::string(HelpTitle));
     const QString html = QString::fromStdString(texts_[0].second);
     const char* inputs[] = {
+        // analysis
         "щелчок по полю",
         "двойной щелчок по строке",
         "Enter",
@@ -382,6 +383,14 @@ class ZoomTest : public WindowHarness {
         "Ctrl+C",
         "Ctrl+V",
         "Ctrl+N",
+        // play
+        "<b>P</b>",
+        "перетаскивание",
+        "щелчок по фишке и затем по полю",
+        "стрелки",
+        "Esc",
+        "Ctrl+R",
+        // the window
         "Ctrl+=",
         "Ctrl++",
         "Ctrl+-",
