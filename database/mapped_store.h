@@ -1,10 +1,10 @@
 #pragma once
 
-// The database file mapped read-only, for queries that need a few of its
-// bytes: one analysis reads some thirty, an optimal line a few hundred, so
-// mapping the file costs microseconds where packing it into THuf costs a
-// tenth of a second. The system reads the pages a query touches and keeps
-// them cached for the next process.
+// The database file read in place, for queries that need a few of its bytes:
+// one analysis reads some thirty, an optimal line a few hundred, so opening
+// the file costs microseconds where packing it into THuf costs a tenth of a
+// second. The system keeps the pages read cached for the next process. Scans
+// of the whole file map it instead.
 
 #include <cstddef>
 #include <cstdint>

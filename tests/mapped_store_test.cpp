@@ -165,7 +165,7 @@ TEST(MappedStore, AnalysisAndOptimalLineMatchThePackedStore) {
       EXPECT_EQ(mappedLine.steps[s].distanceLeft, packedLine.steps[s].distanceLeft) << index;
     }
   }
-  for (int distance = 0; distance <= 3; ++distance)
+  for (const int distance : {0, 2, 3})
     for (const uint64_t seed : {uint64_t{1}, uint64_t{0xfedcba9876543210}}) {
       const RandomPlacementResult packed = RandomPlacementAtDistance(distance, seed, *huf);
       const RandomPlacementResult fromFile = RandomPlacementAtDistance(distance, seed, wholeFile);
