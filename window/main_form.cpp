@@ -501,16 +501,17 @@ void TForm1::EnterPlay() {
 
 void TForm1::StartGame(const TPosition& start) {
   playing_ = true;
+  movesKept_ = false;
   drag_.reset();
   game_.Start(start, model_.Huf()->GetValue(RankPosition(start)));
   ShowPlay();
 }
 
 void TForm1::KeepPlayedMoves() {
-  for (const SquareMove& move : game_.Line()) {
-    TPosition after = model_.Position();
-    if (ApplyMove(after, move)) model_.ChangePosition(after);
-  }
+  if (std::exchange(movesKept_, true)) return;
+  TPosition p = game_.StartPosition();
+  for (const SquareMove& move : game_.Line())
+    if (ApplyMove(p, move)) model_.ChangePosition(p);
 }
 
 void TForm1::LeavePlay() {

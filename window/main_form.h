@@ -173,6 +173,7 @@ class TForm1 : public ui::TForm {
   int lastPuzzleDistance_ = 10;
   bool playing_ = false;
   TPlayGame game_;
+  bool movesKept_ = false;  // the game's moves are steps of the history already
   struct Drag {
     int cell = 0;
     bool wasSelected = false;  // a click on it then clears the selection
