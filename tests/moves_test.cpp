@@ -134,7 +134,7 @@ TEST_F(MovesTest, ReachableTargetsAreTheGeneratorsDistinctTargets) {
       const auto found = expected.find(c);
       const CellSet reachable = ReachableTargets(p, c);
       ASSERT_EQ(reachable, found == expected.end() ? 0 : found->second) << SquaresText(p) << ", piece on " << c;
-      for (int d : {1, -1, 7, -7}) jumpTargets += IsPlayableCell(c) && HasCell(reachable, c + 2 * d) ? 1 : 0;
+      for (int d : {1, -1, 7, -7}) jumpTargets += IsPlayableCell(c + 2 * d) && HasCell(reachable, c + 2 * d) ? 1 : 0;
     }
   }
   EXPECT_GT(jumpTargets, 1000);  // the draws do exercise chains
