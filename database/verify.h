@@ -17,6 +17,9 @@ struct VerifyOptions {
   const std::atomic<bool>* cancel = nullptr;
   int threads = 0;     // 0: every core
   int maxFaults = 10;  // faults listed in the report; counting goes on
+  // When not empty, only these placements are checked (each against all its
+  // neighbours), and the counts cover only them: for looking at a few.
+  std::vector<int32_t> only;
 };
 
 struct VerifyReport {

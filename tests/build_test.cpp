@@ -18,30 +18,19 @@
 #include "board/position_index.h"
 #include "board/position_text.h"
 #include "full_build.h"
+#include "plain_search.h"
+#include "sha256.h"
 #include "temp_dir.h"
 
 namespace zv {
 namespace {
 
-// The first levels of the search on position records, as the literal reading
-// of the algorithm computes them: index -> distance.
-std::map<int32_t, int> LiteralLevels(int levels) {
-  std::map<int32_t, int> distance = {{GoalIndex, 0}};
-  std::vector<int32_t> frontier = {GoalIndex};
-  auto moves = std::make_unique<TMoveList>();
-  for (int level = 1; level <= levels; ++level) {
-    std::vector<int32_t> next;
-    for (int32_t index : frontier) {
-      TPosition p;
-      UnrankPosition(index, p);
-      GenerateSuccessors(p, *moves);
-      for (const TPosition& m : *moves) {
-        const int32_t r = RankPosition(m);
-        if (distance.emplace(r, level).second) next.push_back(r);
-      }
-    }
-    frontier = std::move(next);
-  }
+// The first levels of the plain search: index -> distance.
+std::map<int32_t, int> PlainLevelsMap(int levels) {
+  const PlainSearch search = PlainLevels(levels, UnreachedMark);
+  std::map<int32_t, int> distance;
+  for (std::size_t i = 0; i < search.bytes.size(); ++i)
+    if (search.bytes[i] != UnreachedMark) distance.emplace(static_cast<int32_t>(i), search.bytes[i]);
   return distance;
 }
 
@@ -69,9 +58,9 @@ int LevelOfCaption(std::string_view caption) {
   return std::stoi(level);
 }
 
-TEST(BuildStopped, FirstLevelsEqualTheLiteralSearchByteForByte) {
+TEST(BuildStopped, FirstLevelsEqualThePlainSearchByteForByte) {
   constexpr int Levels = 5;
-  const std::map<int32_t, int> literal = LiteralLevels(Levels);
+  const std::map<int32_t, int> literal = PlainLevelsMap(Levels);
   auto buf = std::make_unique<TBuf>();
   BuildOptions options;
   options.maxLevel = Levels;
@@ -194,8 +183,35 @@ TEST_F(FullBuildTest, WritesEveryDistanceWithinRangeAndCountsThem) {
   EXPECT_EQ(build->result.levels.back().settled, 0);
 }
 
-TEST_F(FullBuildTest, FirstLevelsAgreeWithTheLiteralSearch) {
-  for (const auto& [index, d] : LiteralLevels(4)) ASSERT_EQ(build->file[static_cast<std::size_t>(index)], d);
+// The search is deterministic: its counts and the file's bytes are pinned, so
+// a change to any pass that alters a single byte shows here, sanitizer builds
+// included.
+TEST_F(FullBuildTest, CountsAndFileBytesArePinned) {
+  EXPECT_EQ(build->result.countPerDistance,
+            (std::vector<int64_t>{1,        14,      142,      1117,     7305,     39868,    183058,   710769,
+                                  2334137,  6454388, 14896850, 28311806, 43472383, 52659917, 48836748, 33440230,
+                                  16224443, 5333460, 1127607,  142681,   9664,     268}));
+  EXPECT_EQ(Sha256Hex(build->file.data(), build->file.size()),
+            "57e9ca9e4e88280995122d582f9c99b0ac4820a311415ef0c397440257e9c0c1");
+  EXPECT_EQ(SquaresText(build->result.lastPosition), "c3 d3 e3 f3 g3 h3 c4 d4 c6 c8");
+}
+
+TEST(Sha256, KnownDigests) {
+  const std::string abc = "abc";
+  EXPECT_EQ(Sha256Hex(reinterpret_cast<const uint8_t*>(abc.data()), abc.size()),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Sha256Hex(nullptr, 0), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  // 56 bytes: the length no longer fits the first padding block.
+  const std::string two = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+  EXPECT_EQ(Sha256Hex(reinterpret_cast<const uint8_t*>(two.data()), two.size()),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  const std::vector<uint8_t> million(1000000, 'a');
+  EXPECT_EQ(Sha256Hex(million.data(), million.size()),
+            "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+TEST_F(FullBuildTest, FirstLevelsAgreeWithThePlainSearch) {
+  for (const auto& [index, d] : PlainLevelsMap(4)) ASSERT_EQ(build->file[static_cast<std::size_t>(index)], d);
 }
 
 TEST_F(FullBuildTest, LastPositionIsTheHighestIndexAtTheLargestDistance) {

@@ -19,6 +19,7 @@
 #include "database/explore.h"
 #include "database/stores.h"
 #include "distance_fixture.h"
+#include "squares.h"
 #include "temp_dir.h"
 
 namespace zv {
@@ -136,12 +137,6 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
-
-TPosition Unranked(int32_t index) {
-  TPosition p;
-  UnrankPosition(index, p);
-  return p;
-}
 
 constexpr const char* Goal = "h5 g6 h6 f7 g7 h7 e8 f8 g8 h8";
 
@@ -274,14 +269,13 @@ TEST(CliDatabase, BuildOfAnUnwritableDirectoryFailsBeforeComputing) {
 // the goal and 31 everywhere else.
 class CliOnDatabase : public testing::Test {
  protected:
-  static constexpr int Depth = 4;
+  static constexpr int Depth = NearGoalDepth;
 
   static void SetUpTestSuite() {
-    distances = new NearGoalDistances(MakeNearGoalDistances(Depth, 31));
-    dir = new TempDir;
-    WriteDatabaseFile(DatabasePath(dir->path()), distances->bytes);
+    distances = new NearGoalDistances(LoadNearGoalDistances());
+    dir = new std::filesystem::path(NearGoalDatabaseDir());
     store = new THuf;
-    ASSERT_TRUE(store->LoadFromFile(DatabasePath(dir->path())).Clean());
+    ASSERT_TRUE(store->LoadFromFile(DatabasePath(*dir)).Clean());
   }
   static void TearDownTestSuite() {
     delete store;
@@ -290,7 +284,7 @@ class CliOnDatabase : public testing::Test {
   }
 
   static CliRun Run(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin() + 1, {"--dir", dir->path().string()});
+    args.insert(args.begin() + 1, {"--dir", dir->string()});
     return Cli(std::move(args), input);
   }
 
@@ -300,7 +294,7 @@ class CliOnDatabase : public testing::Test {
   }
 
   static inline NearGoalDistances* distances = nullptr;
-  static inline TempDir* dir = nullptr;
+  static inline std::filesystem::path* dir = nullptr;
   static inline THuf* store = nullptr;
 };
 
@@ -403,7 +397,7 @@ TEST_F(CliOnDatabase, VerifyReportsTheFaultsOfAnIncompleteSearch) {
   EXPECT_TRUE(run.out.empty());
   const std::vector<std::string> lines = Lines(run.err);
   ASSERT_GE(lines.size(), 2u) << run.err;
-  EXPECT_TRUE(Contains(lines[0], DatabasePath(dir->path()).string() + " is not a sound database: ")) << run.err;
+  EXPECT_TRUE(Contains(lines[0], DatabasePath(*dir).string() + " is not a sound database: ")) << run.err;
   EXPECT_EQ(lines[1].substr(0, 2), "  ");
 }
 

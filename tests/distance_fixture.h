@@ -6,14 +6,17 @@
 // optimal lines and analysis behave as on the real database.
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
-#include "board/moves.h"
 #include "board/position_index.h"
 #include "database/stores.h"
+#include "plain_search.h"
+#include "temp_dir.h"
 
 namespace zv {
 
@@ -23,34 +26,43 @@ struct NearGoalDistances {
 };
 
 inline NearGoalDistances MakeNearGoalDistances(int depth, uint8_t background) {
-  NearGoalDistances result;
-  result.bytes.assign(static_cast<std::size_t>(PositionCount), background);
-  result.bytes[GoalIndex] = 0;
-  result.countPerLevel.push_back(1);
-  std::vector<int32_t> frontier = {GoalIndex};
-  auto moves = std::make_unique<TMoveList>();
-  TPosition p;
-  for (int level = 1; level <= depth; ++level) {
-    std::vector<int32_t> next;
-    for (const int32_t index : frontier) {
-      UnrankPosition(index, p);
-      GenerateSuccessors(p, *moves);
-      for (const TPosition& successor : *moves) {
-        const auto r = static_cast<std::size_t>(RankPosition(successor));
-        if (r == static_cast<std::size_t>(GoalIndex) || result.bytes[r] != background) continue;
-        result.bytes[r] = static_cast<uint8_t>(level);
-        next.push_back(static_cast<int32_t>(r));
-      }
-    }
-    result.countPerLevel.push_back(static_cast<int64_t>(next.size()));
-    frontier = std::move(next);
-  }
-  return result;
+  PlainSearch search = PlainLevels(depth, background);
+  return {std::move(search.bytes), std::move(search.countPerLevel)};
 }
 
 inline void WriteDatabaseFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
   std::ofstream out(file, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The suite's shared small database: true distances up to four moves from the
+// goal, 31 everywhere else.
+inline constexpr int NearGoalDepth = 4;
+inline constexpr uint8_t NearGoalBackground = 31;
+
+// The directory that holds it. CTest's fixture near_goal_database writes it
+// once for the whole suite and names it in ZV_NEAR_GOAL_DIR; a test program
+// run on its own makes it in a temporary directory of its own.
+inline std::filesystem::path NearGoalDatabaseDir() {
+  static const std::filesystem::path dir = [] {
+    if (const char* shared = std::getenv("ZV_NEAR_GOAL_DIR"); shared != nullptr && *shared != '\0')
+      return std::filesystem::path(shared);
+    static const TempDir own;
+    WriteDatabaseFile(DatabasePath(own.path()), MakeNearGoalDistances(NearGoalDepth, NearGoalBackground).bytes);
+    return own.path();
+  }();
+  return dir;
+}
+
+// Its bytes, read back from the file, and the count of each level.
+inline NearGoalDistances LoadNearGoalDistances() {
+  NearGoalDistances result;
+  std::ifstream in(DatabasePath(NearGoalDatabaseDir()), std::ios::binary);
+  result.bytes.assign(std::istreambuf_iterator<char>(in), {});
+  std::vector<int64_t> counts(256);
+  for (const uint8_t b : result.bytes) ++counts[b];
+  for (int d = 0; d <= NearGoalDepth; ++d) result.countPerLevel.push_back(counts[static_cast<std::size_t>(d)]);
+  return result;
 }
 
 }  // namespace zv

@@ -12,36 +12,23 @@
 #include "board/position_text.h"
 #include "database/analysis.h"
 #include "distance_fixture.h"
+#include "squares.h"
 #include "temp_dir.h"
 
 namespace zv {
 namespace {
 
-constexpr int Depth = 4;
-constexpr uint8_t Background = 31;
+constexpr int Depth = NearGoalDepth;
+constexpr uint8_t Background = NearGoalBackground;
 
-TPosition Squares(std::string_view text) {
-  const ParsedPosition parsed = ParsePosition(text, PieceCountRule::Any);
-  EXPECT_TRUE(parsed.ok) << parsed.error;
-  return parsed.position;
-}
-
-TPosition Unranked(int32_t index) {
-  TPosition p;
-  UnrankPosition(index, p);
-  return p;
-}
-
-// True distances up to Depth moves from the goal, Background elsewhere; made
-// once per test program.
+// True distances up to Depth moves from the goal, Background elsewhere; the
+// suite's shared small database.
 class ExploreTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    distances = new NearGoalDistances(MakeNearGoalDistances(Depth, Background));
-    TempDir dir;
-    WriteDatabaseFile(DatabasePath(dir.path()), distances->bytes);
+    distances = new NearGoalDistances(LoadNearGoalDistances());
     store = new THuf;
-    ASSERT_TRUE(store->LoadFromFile(DatabasePath(dir.path())).Clean());
+    ASSERT_TRUE(store->LoadFromFile(DatabasePath(NearGoalDatabaseDir())).Clean());
   }
   static void TearDownTestSuite() {
     delete store;

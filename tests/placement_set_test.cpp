@@ -12,15 +12,10 @@
 #include "board/moves.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
+#include "squares.h"
 
 namespace zv {
 namespace {
-
-TPosition Squares(std::string_view text) {
-  const ParsedPosition parsed = ParsePosition(text);
-  EXPECT_TRUE(parsed.ok) << parsed.error;
-  return parsed.position;
-}
 
 // Checks the compact form against the record form on one placement: the
 // conversions both ways, the rank, the unrank, and the successors as sets.

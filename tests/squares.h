@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "board/position_index.h"
 #include "board/position_text.h"
 
 namespace zv {
@@ -13,6 +14,12 @@ inline TPosition Squares(std::string_view text) {
   const ParsedPosition parsed = ParsePosition(text, PieceCountRule::Any);
   EXPECT_TRUE(parsed.ok) << parsed.error;
   return parsed.position;
+}
+
+inline TPosition Unranked(int32_t index) {
+  TPosition p;
+  UnrankPosition(index, p);
+  return p;
 }
 
 }  // namespace zv

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "board/moves.h"
+#include "board/placement_set.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
 #include "full_build.h"
+#include "squares.h"
 
 namespace zv {
 namespace {
@@ -38,14 +43,15 @@ TEST(Verify, RejectsDataOfTheWrongSizeAtOnce) {
 class VerifyFullBuild : public testing::Test {
  protected:
   void SetUp() override {
-    SKIP_IF_FULL_VERIFY_TOO_SLOW();
     build = &SharedFullBuild();
     ASSERT_EQ(build->file.size(), static_cast<std::size_t>(PositionCount));
   }
   const FullBuild* build = nullptr;
 };
 
+// The one check of the whole built file.
 TEST_F(VerifyFullBuild, PassesOnTheBuiltDatabase) {
+  SKIP_IF_FULL_VERIFY_TOO_SLOW();
   int reports = 0;
   VerifyOptions options;
   options.onProgress = [&](double fraction) {
@@ -62,6 +68,16 @@ TEST_F(VerifyFullBuild, PassesOnTheBuiltDatabase) {
   RecordProperty("verify_seconds", std::to_string(report.seconds));
 }
 
+// The placements and all their neighbours.
+std::vector<int32_t> WithNeighbours(const std::vector<int32_t>& indices) {
+  std::vector<int32_t> all = indices;
+  for (const int32_t index : indices)
+    for (const PlacementSet next : DistinctSuccessors(UnrankPlacement(index))) all.push_back(RankPlacement(next));
+  return all;
+}
+
+// Damaged placements are named, and so are their neighbours that now see a
+// neighbour too low: only those placements are checked, not the whole file.
 TEST_F(VerifyFullBuild, NamesEachDamagedPlacement) {
   std::vector<uint8_t> damaged = build->file;
   const int32_t farthest = RankPosition(build->result.lastPosition);
@@ -80,16 +96,19 @@ TEST_F(VerifyFullBuild, NamesEachDamagedPlacement) {
       {secondZero, 0, "only the goal is at distance 0"},
       {GoalIndex, 1, "the goal"},
   };
-  for (const Case& c : cases) damaged[static_cast<std::size_t>(c.index)] = c.value;
+  std::vector<int32_t> indices;
+  for (const Case& c : cases) {
+    damaged[static_cast<std::size_t>(c.index)] = c.value;
+    indices.push_back(c.index);
+  }
 
   VerifyOptions options;
   options.maxFaults = 1000;
+  options.only = WithNeighbours(indices);
   const VerifyReport report = VerifyDistances(damaged.data(), damaged.size(), options);
   EXPECT_FALSE(report.ok);
   for (const Case& c : cases) {
-    TPosition position;
-    UnrankPosition(c.index, position);
-    const std::string named = "index " + std::to_string(c.index) + " (" + SquaresText(position) + ")";
+    const std::string named = "index " + std::to_string(c.index) + " (" + SquaresText(Unranked(c.index)) + ")";
     EXPECT_TRUE(std::any_of(report.faults.begin(), report.faults.end(),
                             [&](const std::string& fault) {
                               return fault.find(named) != std::string::npos &&
@@ -102,6 +121,55 @@ TEST_F(VerifyFullBuild, NamesEachDamagedPlacement) {
   // minus one.
   EXPECT_TRUE(AnyFaultMentions(report, "but its neighbour index " + std::to_string(farthest)));
   EXPECT_GE(report.faultCount, std::size(cases));
+  int64_t checked = 0;
+  for (const int64_t count : report.countPerDistance) checked += count;
+  EXPECT_LE(checked, static_cast<int64_t>(options.only.size()));
+}
+
+// The rule, placement by placement over all its neighbours: the fault count
+// of each placement, 0 or 1.
+bool FaultyByThePlainRule(const std::vector<uint8_t>& bytes, int32_t index) {
+  const int d = bytes[static_cast<std::size_t>(index)];
+  if (d > MaxPackedDistance) return true;
+  if (index == GoalIndex) return d != 0;
+  if (d == 0) return true;
+  int lowest = 256;
+  auto moves = std::make_unique<TMoveList>();
+  GenerateSuccessors(Unranked(index), *moves);
+  for (const TPosition& next : *moves)
+    lowest = std::min<int>(lowest, bytes[static_cast<std::size_t>(RankPosition(next))]);
+  return lowest != d - 1;
+}
+
+// Bytes moved up and down at random, and the placements around them checked
+// both ways: the run-by-run walk finds exactly the faults of the plain rule.
+TEST_F(VerifyFullBuild, FindsTheFaultsOfThePlainRuleAroundRandomDamage) {
+  std::vector<uint8_t> damaged = build->file;
+  std::mt19937_64 random(11);
+  std::vector<int32_t> touched;
+  for (int i = 0; i < 300; ++i) {
+    const auto index = static_cast<int32_t>(random() % PositionCount);
+    const int change = static_cast<int>(random() % 5) - 2;  // -2..2
+    const int value = std::clamp(damaged[static_cast<std::size_t>(index)] + change, 0, 33);
+    damaged[static_cast<std::size_t>(index)] = static_cast<uint8_t>(value);
+    touched.push_back(index);
+  }
+  // Some whole runs too, with their first and last placements.
+  for (const int32_t index : {0, 1, 2, GoalIndex, PositionCount - 2, PositionCount - 1}) touched.push_back(index);
+  const std::vector<int32_t> checked = WithNeighbours(touched);
+
+  VerifyOptions options;
+  options.maxFaults = 1 << 20;
+  options.only = checked;
+  const VerifyReport report = VerifyDistances(damaged.data(), damaged.size(), options);
+  std::set<int32_t> distinct(checked.begin(), checked.end());
+  uint64_t expected = 0;
+  for (const int32_t index : distinct) expected += FaultyByThePlainRule(damaged, index) ? 1 : 0;
+  EXPECT_GT(expected, 0u);
+  EXPECT_EQ(report.faultCount, expected) << AllFaults(report);
+  int64_t counted = 0;
+  for (const int64_t count : report.countPerDistance) counted += count;
+  EXPECT_EQ(counted, static_cast<int64_t>(distinct.size()));
 }
 
 TEST_F(VerifyFullBuild, RejectsATruncatedCopy) {
