@@ -355,7 +355,7 @@ int RunBuild(std::string_view name, Arguments args, Context& context) {
     Complain(context, name) << file.string() << " already exists; use --force to compute it again\n";
     return ExitFailure;
   }
-  // Found out now rather than after the hours of computing.
+  // Found out now rather than after the whole build.
   if (::access(dir.c_str(), W_OK | X_OK) != 0) {
     Complain(context, name) << "cannot write to " << dir.string() << ": " << std::strerror(errno) << '\n';
     return ExitFailure;

@@ -3,9 +3,9 @@
 //   build_bench full [threads]     the whole build, per pass and in total
 //   build_bench verify [threads]   the same, then the verification of the result
 //   build_bench upto N             the build stopped after level N
-//   build_bench levels [N]         the first N levels (default 12): a literal
-//                                  single-threaded reading of the build on
-//                                  position records, then the real build
+//   build_bench levels [N]         the first N levels (default 12): the plain
+//                                  single-threaded search on position records
+//                                  (tests/plain_search.h), then the real build
 //                                  stopped after the same level; checks that
 //                                  both give the same bytes
 
@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "board/moves.h"
 #include "board/position_index.h"
 #include "database/build.h"
 #include "database/stores.h"
 #include "database/verify.h"
+#include "plain_search.h"
 
 namespace zv {
 namespace {
@@ -29,41 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// The build as first written: one byte per placement, 99 for unreached; each
-// pass scans the whole array for the previous level, unranks each entry,
-// generates its successors as records and ranks every one of them.
-std::vector<int64_t> LiteralBuild(TBuf& buf, int maxLevel, std::vector<double>& secondsPerLevel) {
-  uint8_t* data = buf.Data();
-  for (int32_t i = 0; i < PositionCount; ++i) data[i] = UnreachedMark;
-  TPosition position = GoalPosition();
-  data[RankPosition(position)] = 0;
-  std::vector<int64_t> counts = {1};
-  auto moves = std::make_unique<TMoveList>();
-  for (int level = 1; level <= maxLevel; ++level) {
-    const auto start = Clock::now();
-    int64_t settled = 0;
-    for (int32_t i = 0; i < PositionCount; ++i) {
-      if (data[i] != level - 1) continue;
-      UnrankPosition(i, position);
-      moves->Clear();
-      GenerateSteps(position, *moves);
-      GenerateJumps(position, *moves);
-      const int count = moves->MoveCount;
-      for (int k = 0; k < count; ++k) {
-        const int32_t r = RankPosition((*moves)[k]);
-        if (data[r] > level) {
-          data[r] = static_cast<uint8_t>(level);
-          ++settled;
-        }
-      }
-    }
-    secondsPerLevel.push_back(SecondsSince(start));
-    if (settled == 0) break;
-    counts.push_back(settled);
-  }
-  return counts;
-}
 
 void PrintBuild(const BuildResult& result) {
   for (std::size_t d = 0; d < result.levels.size(); ++d)
@@ -95,11 +60,9 @@ int Full(int threads, bool verify) {
 }
 
 int Levels(int maxLevel) {
-  auto literal = std::make_unique<TBuf>();
-  std::vector<double> literalSeconds;
-  const auto literalStart = Clock::now();
-  const std::vector<int64_t> literalCounts = LiteralBuild(*literal, maxLevel, literalSeconds);
-  const double literalTotal = SecondsSince(literalStart);
+  const auto plainStart = Clock::now();
+  const PlainSearch plain = PlainLevels(maxLevel, UnreachedMark);
+  const double plainTotal = SecondsSince(plainStart);
 
   auto fast = std::make_unique<TBuf>();
   BuildOptions options;
@@ -108,13 +71,15 @@ int Levels(int maxLevel) {
   const BuildResult result = ComputeDistances(*fast, options);
   const double fastTotal = SecondsSince(fastStart);
 
-  std::printf("first %d levels            literal (1 thread)      build\n", maxLevel);
-  for (int d = 1; d <= maxLevel && d < static_cast<int>(literalCounts.size()); ++d)
-    std::printf("  level %2d  %11lld  %8.3f s   %8.3f s %s\n", d, static_cast<long long>(literalCounts[d]),
-                literalSeconds[static_cast<std::size_t>(d - 1)], result.levels[static_cast<std::size_t>(d - 1)].seconds,
+  std::printf("first %d levels            plain (1 thread)        build\n", maxLevel);
+  for (int d = 1; d <= maxLevel && d < static_cast<int>(plain.countPerLevel.size()); ++d)
+    std::printf("  level %2d  %11lld  %8.3f s   %8.3f s %s\n", d,
+                static_cast<long long>(plain.countPerLevel[static_cast<std::size_t>(d)]),
+                plain.secondsPerLevel[static_cast<std::size_t>(d - 1)],
+                result.levels[static_cast<std::size_t>(d - 1)].seconds,
                 result.levels[static_cast<std::size_t>(d - 1)].expandedFrontier ? "push" : "pull");
-  std::printf("  total (with the initial fill)  %8.3f s   %8.3f s\n", literalTotal, fastTotal);
-  const bool same = std::memcmp(literal->Data(), fast->Data(), static_cast<std::size_t>(PositionCount)) == 0;
+  std::printf("  total (with the initial fill)  %8.3f s   %8.3f s\n", plainTotal, fastTotal);
+  const bool same = std::memcmp(plain.bytes.data(), fast->Data(), static_cast<std::size_t>(PositionCount)) == 0;
   std::printf("  same bytes: %s\n", same ? "yes" : "NO");
   return same ? 0 : 1;
 }

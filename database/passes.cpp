@@ -50,7 +50,8 @@
 // (bench/build_bench full): 8-8.5 s wall when it is quiet, up to 10 s when it
 // is not; the levels assigning 13 and 14 cost most (about 1.4 s each), and
 // per-placement chains across the cut are about half of all the work. The
-// first 12 levels take 3.6 s against 184 s for the plain search.
+// first 12 levels took 3.6 s against 184 s for a plain search that scanned
+// the whole array for each level.
 //
 // The strips and the chains across the cut are in strips.h, the tables made
 // once in strip_tables.h, the word-wide bit operations in bit_runs.h; the

@@ -254,6 +254,10 @@ class RunChecker {
     PlacementSet stepsUp = 0;  // pieces of F that step to q or beyond, if free
     int chainPieces = 0;
     std::array<std::pair<int, PlacementSet>, RunLowPieces> chains{};
+    // Where t must have a piece (over) or a gap (land) for any of them to
+    // hop from its ends below q to q or beyond.
+    PlacementSet over = 0;
+    PlacementSet land = 0;
   };
 
   Tier PrepareTier(PlacementSet low, int q) const {
@@ -268,6 +272,9 @@ class RunChecker {
       // at most two steps from them or the start.
       if (!piece.grows && piece.spreadTop < q) continue;
       const PlacementSet reached = piece.grows ? JumpLandings(low, piece.from, Below(q)) : piece.reached;
+      const PlacementSet ends = reached | SquareBit(piece.from);
+      tier.over |= Spread(ends) & tier.high;
+      tier.land |= HopTargets(ends, low & ~SquareBit(piece.from), tier.high);
       tier.chains[static_cast<std::size_t>(tier.chainPieces++)] = {piece.from, reached};
     }
     return tier;
@@ -304,6 +311,7 @@ class RunChecker {
       const int from = std::countr_zero(pieces);
       for (PlacementSet e = JumpLandings(s, from); e != 0; e &= e - 1) visit(from, std::countr_zero(e));
     }
+    if (((tier.over & s) | (tier.land & empty)) == 0) return lowest;
     for (int i = 0; i < tier.chainPieces; ++i) {
       const auto [from, reached] = tier.chains[static_cast<std::size_t>(i)];
       const PlacementSet start = SquareBit(from);
