@@ -1,13 +1,16 @@
 #include "app/cli.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <istream>
@@ -19,6 +22,7 @@
 #include <span>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 
 #include "app/cli_json.h"
 #include "app/version.h"
@@ -32,6 +36,7 @@
 #include "database/play.h"
 #include "database/stores.h"
 #include "database/verify.h"
+#include "database/worker_threads.h"
 
 namespace zv {
 
@@ -222,12 +227,17 @@ std::string MissingDatabaseText(const fs::path& dir) {
          dir.string();
 }
 
-// One line per problem, then how to repair the file.
+// A new file cures a short, long or damaged one, not a read error such as a
+// missing permission or a path that is not a regular file.
+bool RebuildHelps(const LoadResult& r) { return r.Incomplete() || r.TooLong() || r.Damaged(); }
+
+// One line per problem, then how to repair the file where a new one helps.
 void ReportDatabaseProblems(std::string_view command, const std::string& problems, const fs::path& dir,
-                            Context& context) {
+                            bool rebuildHelps, Context& context) {
   std::istringstream lines(problems);
   for (std::string line; std::getline(lines, line);) Complain(context, command) << line << '\n';
-  Complain(context, command) << "rebuild it with: zorventala-cli build --force --dir " << dir.string() << '\n';
+  if (rebuildHelps)
+    Complain(context, command) << "rebuild it with: zorventala-cli build --force --dir " << dir.string() << '\n';
 }
 
 // The packed store, as the window loads it; nullptr after reporting when the
@@ -245,7 +255,7 @@ std::unique_ptr<THuf> LoadStore(std::string_view command, const fs::path& dir, C
     return nullptr;
   }
   if (!loaded.Clean()) {
-    ReportDatabaseProblems(command, DescribeLoadProblems(loaded), dir, context);
+    ReportDatabaseProblems(command, DescribeLoadProblems(loaded), dir, RebuildHelps(loaded), context);
     return nullptr;
   }
   return store;
@@ -261,7 +271,7 @@ bool OpenMappedStore(std::string_view command, const fs::path& dir, MappedStore&
     return false;
   }
   if (!opened.Clean() || !store.IsOpen()) {
-    ReportDatabaseProblems(command, DescribeLoadProblems(opened), dir, context);
+    ReportDatabaseProblems(command, DescribeLoadProblems(opened), dir, RebuildHelps(opened), context);
     return false;
   }
   return true;
@@ -271,38 +281,66 @@ bool OpenMappedStore(std::string_view command, const fs::path& dir, MappedStore&
 // must not be printed.
 bool ReportDamageRead(std::string_view command, const MappedStore& store, const fs::path& dir, Context& context) {
   if (!store.Damaged()) return false;
-  ReportDatabaseProblems(command, store.DescribeDamage() + '\n', dir, context);
+  ReportDatabaseProblems(command, store.DescribeDamage() + '\n', dir, true, context);
   return true;
 }
 
-// Ctrl+C asks a running build or check to stop; a second one ends the program
-// the usual way.
+// Ctrl+C (SIGINT), SIGTERM and SIGHUP ask a running build or check to stop;
+// a second one ends the program at once, removing the file it was writing.
+std::atomic<int> interruptSignal{0};
 std::atomic<bool> interruptRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "set from a signal handler");
 
-extern "C" void RequestInterrupt(int) { interruptRequested.store(true); }
+constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void RequestInterrupt(int signal) {
+  int none = 0;
+  if (interruptSignal.compare_exchange_strong(none, signal)) {
+    interruptRequested.store(true);
+    return;
+  }
+  RemoveUnfinishedSaveFile();
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);  // delivered with the default action once the handler returns
+}
 
 class InterruptScope {
  public:
   InterruptScope() {
+    interruptSignal.store(0);
     interruptRequested.store(false);
     struct sigaction action {};
     action.sa_handler = RequestInterrupt;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    installed_ = ::sigaction(SIGINT, &action, &previous_) == 0;
+    for (const int signal : InterruptSignals) sigaddset(&action.sa_mask, signal);
+    for (std::size_t i = 0; i < std::size(InterruptSignals); ++i)
+      installed_[i] = ::sigaction(InterruptSignals[i], &action, &previous_[i]) == 0;
   }
   InterruptScope(const InterruptScope&) = delete;
   InterruptScope& operator=(const InterruptScope&) = delete;
   ~InterruptScope() {
-    if (installed_) ::sigaction(SIGINT, &previous_, nullptr);
+    for (std::size_t i = 0; i < std::size(InterruptSignals); ++i)
+      if (installed_[i]) ::sigaction(InterruptSignals[i], &previous_[i], nullptr);
   }
   const std::atomic<bool>* Flag() const { return &interruptRequested; }
   bool Requested() const { return interruptRequested.load(); }
+  // 128 + the signal's number, as a shell reports a program the signal ended.
+  int ExitStatus() const { return 128 + interruptSignal.load(); }
+  std::string SignalName() const {
+    switch (interruptSignal.load()) {
+      case SIGTERM:
+        return "SIGTERM";
+      case SIGHUP:
+        return "SIGHUP";
+      default:
+        return "Ctrl+C";
+    }
+  }
 
  private:
-  struct sigaction previous_ {};
-  bool installed_ = false;
+  struct sigaction previous_[std::size(InterruptSignals)]{};
+  bool installed_[std::size(InterruptSignals)] = {};
 };
 
 // One line on a terminal, redrawn in place: a bar and a text.
@@ -336,6 +374,24 @@ class ProgressBar {
   std::string last_;
 };
 
+// Tests widen the build's write phase to interrupt it there: a pause in
+// milliseconds after each part of the file written.
+std::chrono::milliseconds WritePauseForTests() {
+  const char* text = std::getenv("ZORVENTALA_TEST_WRITE_PAUSE_MS");
+  int pause = 0;
+  if (text == nullptr || !ParseNumber(std::string_view(text), pause) || pause < 0 || pause > 1000) return {};
+  return std::chrono::milliseconds(pause);
+}
+
+// The system may refuse threads (a process limit, no address space for their
+// stacks): the work then runs on fewer, and says so.
+void ReportFewerThreads(Context& context, std::string_view command, int threads) {
+  const int wanted = WorkerCount(0);
+  if (threads <= 0 || threads >= wanted) return;
+  Complain(context, command) << "the system started only " << threads << " of " << wanted
+                             << " threads; the work ran on fewer\n";
+}
+
 // ---------------------------------------------------------------------------
 // Database commands
 
@@ -351,11 +407,23 @@ int RunBuild(std::string_view name, Arguments args, Context& context) {
     Complain(context, name) << "cannot build into " << dir.string() << ": not a directory\n";
     return ExitFailure;
   }
-  if (fs::exists(file, error) && !invocation.force) {
-    Complain(context, name) << file.string() << " already exists; use --force to compute it again\n";
-    return ExitFailure;
+  if (const std::vector<fs::path> removed = RemoveStaleTemporaryFiles(file); !removed.empty()) {
+    Complain(context, name) << "removed " << removed.size() << " temporary file(s) left by an interrupted build:";
+    for (const fs::path& path : removed) context.err << ' ' << path.filename().string();
+    context.err << '\n';
   }
-  // Found out now rather than after the whole build.
+  // Found out now rather than after the whole computation.
+  struct stat existing {};
+  if (::lstat(file.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) {
+      Complain(context, name) << file.string() << " is not a regular file but a directory; it cannot be replaced\n";
+      return ExitFailure;
+    }
+    if (!invocation.force) {
+      Complain(context, name) << file.string() << " already exists; use --force to compute it again\n";
+      return ExitFailure;
+    }
+  }
   if (::access(dir.c_str(), W_OK | X_OK) != 0) {
     Complain(context, name) << "cannot write to " << dir.string() << ": " << std::strerror(errno) << '\n';
     return ExitFailure;
@@ -366,6 +434,8 @@ int RunBuild(std::string_view name, Arguments args, Context& context) {
   int lastLevel = 0;
   BuildOptions options;
   options.cancel = interrupt.Flag();
+  options.replace = invocation.force;
+  options.writePause = WritePauseForTests();
   options.onProgress = [&](const BuildProgress& progress) {
     if (context.terminal.errIsTerminal) {
       bar.Show(static_cast<double>(progress.settled) / PositionCount, progress.caption);
@@ -378,13 +448,19 @@ int RunBuild(std::string_view name, Arguments args, Context& context) {
   bar.Finish();
 
   if (result.cancelled || (!result.completed && interrupt.Requested())) {
-    Complain(context, name) << "interrupted; no file written\n";
-    return ExitInterrupted;
+    Complain(context, name) << "interrupted by " << interrupt.SignalName() << "; no file written\n";
+    return interrupt.ExitStatus();
+  }
+  if (result.targetExists) {
+    Complain(context, name) << file.string()
+                            << " appeared while the build ran and is left as it is; use --force to replace it\n";
+    return ExitFailure;
   }
   if (!result.completed) {
     Complain(context, name) << "failed: " << result.error << '\n';
     return ExitFailure;
   }
+  ReportFewerThreads(context, name, result.threads);
   std::ostream& out = context.out;
   out << "wrote " << file.string() << " in " << DurationText(result.seconds) << '\n';
   for (std::size_t d = 0; d < result.countPerDistance.size(); ++d)
@@ -669,9 +745,10 @@ int RunVerify(std::string_view name, Arguments args, Context& context) {
   bar.Finish();
 
   if (interrupt.Requested()) {
-    Complain(context, name) << "interrupted\n";
-    return ExitInterrupted;
+    Complain(context, name) << "interrupted by " << interrupt.SignalName() << '\n';
+    return interrupt.ExitStatus();
   }
+  ReportFewerThreads(context, name, report.threads);
   if (invocation.json) {
     int64_t total = 0;
     for (const int64_t count : report.countPerDistance) total += count;
@@ -752,7 +829,7 @@ void PrintHelp(std::ostream& out) {
          "piece gets there), separated by spaces or commas, as one argument or several.\n"
          "\nzorventala-cli --help prints this text, zorventala-cli --version the version.\n"
          "\nExit status: 0 done, 1 a missing or damaged database or a failed check,\n"
-         "2 bad arguments, 130 interrupted by Ctrl+C.\n";
+         "2 bad arguments, 130 interrupted by Ctrl+C (129 by SIGHUP, 143 by SIGTERM).\n";
 }
 
 }  // namespace
@@ -784,6 +861,12 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
       return c.run(c.name, Arguments(args).subspan(1), context);
     } catch (const std::bad_alloc&) {
       Complain(context, name) << "out of memory\n";
+      return ExitFailure;
+    } catch (const std::system_error& e) {  // no thread to be had, and the like
+      Complain(context, name) << e.what() << '\n';
+      return ExitFailure;
+    } catch (const std::exception& e) {
+      Complain(context, name) << "failed: " << e.what() << '\n';
       return ExitFailure;
     }
   }

@@ -11,7 +11,7 @@ namespace zv {
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailure = 1;        // a missing or damaged database, a failed check
 inline constexpr int ExitBadUsage = 2;       // bad arguments
-inline constexpr int ExitInterrupted = 130;  // Ctrl+C stopped a build or a check
+inline constexpr int ExitInterrupted = 130;  // Ctrl+C stopped a build or a check (128 + SIGINT)
 
 struct CliTerminal {
   // Whether err is a terminal: long commands then redraw a progress bar on it

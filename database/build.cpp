@@ -33,29 +33,30 @@ using Clock = std::chrono::steady_clock;
 // the build as often as during the passes.
 SaveResult SaveReportingProgress(const TBuf& buf, const std::filesystem::path& path, const BuildOptions& options,
                                  const BuildResult& built) {
-  if (!options.onProgress) return buf.SaveToFile(path);
+  SaveOptions saveOptions;
+  saveOptions.replace = options.replace;
+  saveOptions.cancel = options.cancel;
+  saveOptions.pauseAfterEachPart = options.writePause;
+  if (!options.onProgress) return buf.SaveToFile(path, saveOptions);
   SaveResult saved;
   std::atomic<bool> done{false};
   const auto saveStart = Clock::now();
   BuildProgress progress;
   progress.level = static_cast<int>(built.countPerDistance.size());
   progress.settled = PositionCount;
-  try {
-    RunOnWorkers(
-        1, std::chrono::milliseconds(250),
-        [&](int) {
-          saved = buf.SaveToFile(path);
-          done = true;
-        },
-        [&] {
-          if (done) return;
-          progress.elapsedSeconds = built.seconds + std::chrono::duration<double>(Clock::now() - saveStart).count();
-          progress.caption = FormatBuildProgress(progress.level, progress.settled, progress.elapsedSeconds);
-          options.onProgress(progress);
-        });
-  } catch (const std::system_error&) {  // no thread to be had: save without reports
-    return buf.SaveToFile(path);
-  }
+  // Without a thread of its own the save runs on this one, without reports.
+  RunOnWorkers(
+      1, std::chrono::milliseconds(250),
+      [&](int) {
+        saved = buf.SaveToFile(path, saveOptions);
+        done = true;
+      },
+      [&] {
+        if (done) return;
+        progress.elapsedSeconds = built.seconds + std::chrono::duration<double>(Clock::now() - saveStart).count();
+        progress.caption = FormatBuildProgress(progress.level, progress.settled, progress.elapsedSeconds);
+        options.onProgress(progress);
+      });
   return saved;
 }
 
@@ -91,9 +92,16 @@ BuildResult BuildDatabase(const std::filesystem::path& baseDir, const BuildOptio
     result.cancelled = true;
     return result;
   }
-  const SaveResult saved = SaveReportingProgress(*buf, DatabasePath(baseDir), options, result);
+  SaveResult saved;
+  try {
+    saved = SaveReportingProgress(*buf, DatabasePath(baseDir), options, result);
+  } catch (const std::bad_alloc&) {
+    saved.error = "not enough memory to write the file";
+  }
   if (!saved.ok) {
     result.completed = false;
+    result.cancelled = saved.cancelled;
+    result.targetExists = saved.targetExists;
     result.error = saved.error;
   }
   return result;

@@ -5,6 +5,7 @@
 // distance from that placement to the goal.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -30,9 +31,16 @@ struct BuildOptions {
   // Called at least once a second while the build runs, from the thread that
   // called BuildDatabase.
   std::function<void(const BuildProgress&)> onProgress;
-  // When set to true, the build stops within a second and writes nothing.
+  // When set to true, the build stops within a second and writes nothing,
+  // while it computes or while it writes the file.
   const std::atomic<bool>* cancel = nullptr;
   int threads = 0;  // 0: every core
+  // Whether BuildDatabase may replace a file that is already there (or that
+  // appeared while it computed); without, it fails with targetExists.
+  bool replace = true;
+  // For tests: a pause after each part of the file written, so that the
+  // write lasts long enough to be interrupted.
+  std::chrono::milliseconds writePause{0};
   // Stop after assigning this distance (0: none); the result is then not
   // completed and the placements not reached yet keep UnreachedMark.
   int maxLevel = 0;
@@ -50,7 +58,12 @@ struct BuildLevel {
 struct BuildResult {
   bool completed = false;  // every distance computed (and, for BuildDatabase, the file saved)
   bool cancelled = false;
+  // BuildDatabase without replace: a file took the name while it computed.
+  bool targetExists = false;
   std::string error;  // a failed save, out of memory
+  // The fewest threads a pass ran on: fewer than asked when the system
+  // refused to start more.
+  int threads = 0;
   // The placement with the highest index among those farthest from the goal.
   TPosition lastPosition = EmptyBoard;
   std::vector<int64_t> countPerDistance;  // [d] = placements at distance d

@@ -25,7 +25,7 @@ std::string MappedFile::Open(const std::filesystem::path& file, Access access) {
   if (::fstat(fd, &status) != 0) {
     error = "cannot read " + file.string() + ": " + std::strerror(errno);
   } else if (!S_ISREG(status.st_mode)) {
-    error = "cannot read " + file.string() + ": not a regular file";
+    error = "cannot read " + file.string() + ": not a regular file but " + FileTypeText(status.st_mode);
   } else if (status.st_size > 0) {
     size_ = static_cast<std::size_t>(status.st_size);
     const int flags = MAP_PRIVATE | (access == Access::Everything ? MAP_POPULATE : 0);
@@ -52,7 +52,7 @@ LoadResult MappedStore::Open(const std::filesystem::path& fileName, MappedFile::
     return result;
   }
   if (!S_ISREG(status.st_mode)) {  // reported as unreadable, not as a short file
-    result.readError = "cannot read " + fileName.string() + ": not a regular file";
+    result.readError = "cannot read " + fileName.string() + ": not a regular file but " + FileTypeText(status.st_mode);
     return result;
   }
   result.found = true;

@@ -64,7 +64,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <barrier>
 #include <bit>
 #include <chrono>
 #include <cstring>
@@ -223,6 +222,7 @@ class Build {
   uint8_t* bytes_;
   const BuildOptions& options_;
   const int threads_;
+  int fewestThreads_ = threads_;  // the system may refuse to start them all
   StripTables strips_;
   CrossRuns crossRuns_{strips_};
   HopsOverRank6 hopsOverRank6_{strips_};
@@ -294,14 +294,13 @@ Build::Build(TBuf& buf, const BuildOptions& options)
 void Build::RunPhases(int level, std::vector<Phase>& phases) {
   std::vector<std::atomic<std::size_t>> next(phases.size());
   for (auto& n : next) n.store(0);
-  std::barrier sync(threads_);
-  RunOnWorkers(
+  const int ran = RunOnWorkers(
       threads_, std::chrono::milliseconds(100),
-      [&](int t) {
+      [&](int t, WorkerTeam& team) {
         for (std::size_t p = 0; p < phases.size(); ++p) {
           for (std::size_t item; !Cancelled() && (item = next[p].fetch_add(1)) < phases[p].items;)
             phases[p].run(t, item);
-          sync.arrive_and_wait();
+          team.Sync();
         }
       },
       [&] {
@@ -309,6 +308,7 @@ void Build::RunPhases(int level, std::vector<Phase>& phases) {
         Report(level);
         lastReport_ = Clock::now();
       });
+  fewestThreads_ = std::min(fewestThreads_, ran);
 }
 
 // The frontier's bits, 1024 placements per item, and this level's flags
@@ -654,6 +654,7 @@ BuildResult Build::Run() {
       break;
     }
   result.completed = settledBefore_ == PositionCount;
+  result.threads = fewestThreads_;
   result.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
   return result;
 }

@@ -1,16 +1,23 @@
 #include "database/stores.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,13 +53,133 @@ bool WriteAll(int fd, const uint8_t* data, std::size_t size, int& error) {
   return true;
 }
 
+// Temporary names are the target's name, ".tmp" and 16 hexadecimal digits.
+constexpr std::string_view TemporarySuffix = ".tmp";
+constexpr std::size_t TemporaryDigits = 16;
+
 std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target) {
   std::random_device entropy;
-  std::ostringstream suffix;
-  suffix << ".tmp" << std::hex << entropy() << entropy();
+  char digits[TemporaryDigits + 1];
+  std::snprintf(digits, sizeof digits, "%08x%08x", entropy(), entropy());
   std::filesystem::path temporary = target;
-  temporary += suffix.str();
+  temporary += std::string(TemporarySuffix) + digits;
   return temporary;
+}
+
+// Also the names of earlier versions, which had fewer digits.
+bool IsTemporaryNameOf(const std::string& name, const std::string& targetName) {
+  const std::string prefix = targetName + std::string(TemporarySuffix);
+  if (name.size() <= prefix.size() || name.size() > prefix.size() + TemporaryDigits) return false;
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The temporary file of the save in progress, kept where a signal handler
+// may read it: no allocation, no lock. One save at a time is recorded.
+char unfinishedPath[4096];
+std::atomic<bool> unfinishedClaimed{false};
+std::atomic<bool> unfinishedRecorded{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read from a signal handler");
+
+// A temporary file beside the target, locked while it is written so that
+// RemoveStaleTemporaryFiles leaves it alone, and removed unless kept.
+class TemporaryFile {
+ public:
+  TemporaryFile() = default;
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (!kept_ && fd_ >= 0) ::unlink(path_.c_str());
+    Forget();
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // Empty on success, else the reason for the user.
+  std::string Create(const std::filesystem::path& target) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      path_ = TemporaryNameBeside(target);
+      const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0) return "cannot create " + path_.string() + ": " + SystemReason(errno);
+      // A cleaner that opened the name in the moment before the lock holds
+      // it and removes it: take another name.
+      struct stat status {};
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &status) == 0 && status.st_nlink > 0) {
+        fd_ = fd;
+        Record();
+        return {};
+      }
+      ::close(fd);
+    }
+    return "cannot create a temporary file beside " + target.string();
+  }
+
+  int Fd() const { return fd_; }
+  const std::filesystem::path& Path() const { return path_; }
+  // The file now has its final name: nothing to remove.
+  void Keep() {
+    kept_ = true;
+    Forget();
+  }
+
+ private:
+  void Record() {
+    const std::string& text = path_.native();
+    bool expected = false;
+    if (text.size() >= sizeof unfinishedPath || !unfinishedClaimed.compare_exchange_strong(expected, true)) return;
+    std::memcpy(unfinishedPath, text.c_str(), text.size() + 1);
+    recorded_ = true;
+    unfinishedRecorded.store(true);
+  }
+  void Forget() {
+    if (!recorded_) return;
+    unfinishedRecorded.store(false);
+    unfinishedClaimed.store(false);
+    recorded_ = false;
+  }
+
+  std::filesystem::path path_;
+  int fd_ = -1;
+  bool kept_ = false;
+  bool recorded_ = false;
+};
+
+// Writing past a file-size limit raises SIGXFSZ, which ends the program
+// unless handled. Blocked on the writing thread, it leaves the write failing
+// with EFBIG; the pending signal is then taken back.
+class FileSizeSignalBlocked {
+ public:
+  FileSizeSignalBlocked() {
+    sigemptyset(&signal_);
+    sigaddset(&signal_, SIGXFSZ);
+    blocked_ = ::pthread_sigmask(SIG_BLOCK, &signal_, &previous_) == 0;
+  }
+  FileSizeSignalBlocked(const FileSizeSignalBlocked&) = delete;
+  FileSizeSignalBlocked& operator=(const FileSizeSignalBlocked&) = delete;
+  ~FileSizeSignalBlocked() {
+    if (!blocked_) return;
+    const timespec now{};
+    while (::sigtimedwait(&signal_, nullptr, &now) == SIGXFSZ) {
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+
+ private:
+  sigset_t signal_{};
+  sigset_t previous_{};
+  bool blocked_ = false;
+};
+
+// rename() that fails with EEXIST instead of replacing; errno-style result.
+int RenameWithoutReplacing(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  // A file system without it: a second name, which link() refuses to take
+  // from an existing file, then the temporary name removed.
+  if (::link(from, to) != 0) return errno;
+  ::unlink(from);
+  return 0;
 }
 
 // One pass that the compiler vectorises; the byte-by-byte search for the
@@ -104,38 +231,103 @@ ZeroedBytes AllocateZeroedBytes(std::size_t size) {
 
 TBuf::TBuf() : data_(AllocateZeroedBytes(static_cast<std::size_t>(PositionCount))) {}
 
-SaveResult TBuf::SaveToFile(const std::filesystem::path& fileName) const {
+SaveResult TBuf::SaveToFile(const std::filesystem::path& fileName, const SaveOptions& options) const {
   SaveResult result;
-  const std::filesystem::path temporary = TemporaryNameBeside(fileName);
+  TemporaryFile temporary;
+  if (std::string error = temporary.Create(fileName); !error.empty()) {
+    result.error = std::move(error);
+    return result;
+  }
   const auto fail = [&](const std::string& what, int error) {
-    ::unlink(temporary.c_str());
-    result.error = what + " " + temporary.string() + ": " + SystemReason(error);
+    result.error = what + " " + temporary.Path().string() + ": " + SystemReason(error);
     return result;
   };
+  const auto cancelled = [&] { return options.cancel != nullptr && options.cancel->load(); };
 
-  FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-  if (file.fd < 0) {
-    result.error = "cannot create " + temporary.string() + ": " + SystemReason(errno);
+  constexpr std::size_t PartBytes = std::size_t{8} << 20;
+  const auto size = static_cast<std::size_t>(PositionCount);
+  {
+    const FileSizeSignalBlocked noSignal;
+    for (std::size_t done = 0; done < size; done += PartBytes) {
+      if (cancelled()) {
+        result.cancelled = true;
+        return result;
+      }
+      int error = 0;
+      if (!WriteAll(temporary.Fd(), data_.get() + done, std::min(PartBytes, size - done), error))
+        return fail("cannot write", error);
+      if (options.pauseAfterEachPart.count() > 0) std::this_thread::sleep_for(options.pauseAfterEachPart);
+    }
+  }
+  if (::fsync(temporary.Fd()) != 0) return fail("cannot sync", errno);
+  if (cancelled()) {
+    result.cancelled = true;
     return result;
   }
-  int error = 0;
-  if (!WriteAll(file.fd, data_.get(), static_cast<std::size_t>(PositionCount), error))
-    return fail("cannot write", error);
-  if (::fsync(file.fd) != 0) return fail("cannot sync", errno);
-  if (::close(file.Release()) != 0) return fail("cannot close", errno);
-  if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
-    const int renameError = errno;
-    ::unlink(temporary.c_str());
+  const int renameError = options.replace ? (::rename(temporary.Path().c_str(), fileName.c_str()) == 0 ? 0 : errno)
+                                          : RenameWithoutReplacing(temporary.Path().c_str(), fileName.c_str());
+  if (renameError == EEXIST && !options.replace) {
+    result.targetExists = true;
+    result.error = fileName.string() + " already exists";
+    return result;
+  }
+  if (renameError != 0) {
     result.error =
-        "cannot rename " + temporary.string() + " to " + fileName.string() + ": " + SystemReason(renameError);
+        "cannot rename " + temporary.Path().string() + " to " + fileName.string() + ": " + SystemReason(renameError);
     return result;
   }
+  temporary.Keep();
   // Make the rename itself durable; a failure here leaves a complete file.
   const std::filesystem::path directory = fileName.has_parent_path() ? fileName.parent_path() : ".";
   FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.fd >= 0) ::fsync(dir.fd);
   result.ok = true;
   return result;
+}
+
+std::vector<std::filesystem::path> RemoveStaleTemporaryFiles(const std::filesystem::path& fileName) {
+  std::vector<std::filesystem::path> removed;
+  const std::filesystem::path directory = fileName.has_parent_path() ? fileName.parent_path() : ".";
+  const std::string targetName = fileName.filename().string();
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    const std::filesystem::path& path = it->path();
+    if (!IsTemporaryNameOf(path.filename().string(), targetName)) continue;
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened {};
+    if (file.fd < 0 || ::fstat(file.fd, &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
+    // A save in progress holds the lock until its file has its final name.
+    if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) continue;
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) continue;
+    if (::unlink(path.c_str()) == 0) removed.push_back(path);
+  }
+  return removed;
+}
+
+void RemoveUnfinishedSaveFile() noexcept {
+  if (unfinishedRecorded.load()) ::unlink(unfinishedPath);
+}
+
+std::string FileTypeText(unsigned mode) {
+  switch (mode & S_IFMT) {
+    case S_IFDIR:
+      return "a directory";
+    case S_IFIFO:
+      return "a FIFO";
+    case S_IFCHR:
+      return "a character device";
+    case S_IFBLK:
+      return "a block device";
+    case S_IFSOCK:
+      return "a socket";
+    case S_IFLNK:
+      return "a symbolic link";
+    case S_IFREG:
+      return "a regular file";
+    default:
+      return "of an unknown type";
+  }
 }
 
 THuf::THuf() : bytes_(AllocateZeroedBytes(ByteCount)) {}
@@ -149,18 +341,23 @@ void THuf::SetValue(int32_t index, int value) {
 
 LoadResult THuf::LoadFromFile(const std::filesystem::path& fileName) {
   LoadResult result;
-  FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without blocking: opening a FIFO would otherwise wait for a writer.
+  FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.fd < 0) {
     if (errno != ENOENT) result.readError = "cannot open " + fileName.string() + ": " + SystemReason(errno);
     return result;
   }
-  result.found = true;
-  const off_t size = ::lseek(file.fd, 0, SEEK_END);
-  if (size < 0 || ::lseek(file.fd, 0, SEEK_SET) != 0) {
+  struct stat status {};
+  if (::fstat(file.fd, &status) != 0) {
     result.readError = "cannot read " + fileName.string() + ": " + SystemReason(errno);
     return result;
   }
-  result.fileSize = static_cast<uint64_t>(size);
+  if (!S_ISREG(status.st_mode)) {
+    result.readError = "cannot read " + fileName.string() + ": not a regular file but " + FileTypeText(status.st_mode);
+    return result;
+  }
+  result.found = true;
+  result.fileSize = static_cast<uint64_t>(status.st_size);
   ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
   // Chunks are a multiple of 8 bytes, so whole groups are packed at once;

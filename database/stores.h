@@ -6,11 +6,14 @@
 //  - THuf: five bits per placement (distances 0..31), eight entries to a
 //    five-byte group, kept for analysis. 159 MB instead of 254 MB.
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/position_index.h"
 
@@ -34,10 +37,34 @@ struct FreeZeroedBytes {
 using ZeroedBytes = std::unique_ptr<uint8_t[], FreeZeroedBytes>;
 ZeroedBytes AllocateZeroedBytes(std::size_t size);  // throws std::bad_alloc
 
+struct SaveOptions {
+  // Whether the file may replace one already under its name. Without, the
+  // final rename refuses atomically, and the file found there stays as it is.
+  bool replace = true;
+  // Checked after each part written: when true, the save stops and removes
+  // what it wrote.
+  const std::atomic<bool>* cancel = nullptr;
+  std::chrono::milliseconds pauseAfterEachPart{0};  // for tests
+};
+
 struct SaveResult {
   bool ok = false;
-  std::string error;  // for the user: what failed, with the system's reason
+  bool cancelled = false;
+  bool targetExists = false;  // without replace: a file had the name
+  std::string error;          // for the user: what failed, with the system's reason
 };
+
+// The temporary files of saves to `fileName` that no live process writes
+// any more (left by a killed program) are removed; returns their paths.
+std::vector<std::filesystem::path> RemoveStaleTemporaryFiles(const std::filesystem::path& fileName);
+
+// Removes the temporary file of a save in progress in this process, if any.
+// Async-signal-safe: for a signal handler that is about to end the program.
+void RemoveUnfinishedSaveFile() noexcept;
+
+// "a directory", "a FIFO", …: what a path that is not a regular file is,
+// for messages.
+std::string FileTypeText(unsigned mode);
 
 // One byte per placement; zero-filled on creation.
 class TBuf {
@@ -50,8 +77,9 @@ class TBuf {
 
   // Writes a temporary file beside the target, syncs it and renames it over
   // the target, so the target is either the old file or the complete new one.
-  // On failure the temporary file is removed.
-  SaveResult SaveToFile(const std::filesystem::path& fileName) const;
+  // On failure or cancel the temporary file is removed. A file-size limit
+  // fails the write instead of ending the program.
+  SaveResult SaveToFile(const std::filesystem::path& fileName, const SaveOptions& options = {}) const;
 
  private:
   ZeroedBytes data_;
@@ -95,7 +123,9 @@ class THuf {
   void SetValue(int32_t index, int value);
 
   // A missing file leaves every entry as it was (0 on a new store). A short
-  // file fills its entries; bytes past the last placement are not read.
+  // file fills its entries; bytes past the last placement are not read. A
+  // path that is not a regular file (a directory, a FIFO, a device) is not
+  // read, nor waited for: readError says what it is.
   LoadResult LoadFromFile(const std::filesystem::path& fileName);
 
   const uint8_t* Bytes() const { return bytes_.get(); }

@@ -364,7 +364,7 @@ VerifyReport VerifyDistances(const uint8_t* bytes, uint64_t size, const VerifyOp
   std::atomic<int32_t> nextItem{0};
   std::atomic<int32_t> itemsDone{0};
 
-  RunOnWorkers(
+  report.threads = RunOnWorkers(
       threads, std::chrono::milliseconds(250),
       [&](int t) {
         RunChecker checker(bytes, maxFaults, findings[static_cast<std::size_t>(t)]);

@@ -30,6 +30,9 @@ struct VerifyReport {
   int maxDistance = -1;
   double seconds = 0;
   bool cancelled = false;  // stopped by the cancel flag; ok is then false
+  // The threads the check ran on: fewer than asked when the system refused
+  // to start more.
+  int threads = 0;
 };
 
 // bytes holds a database file's content, size its length. Checks the size,
