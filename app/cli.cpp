@@ -314,8 +314,11 @@ class InterruptScope {
     action.sa_handler = RequestInterrupt;
     sigemptyset(&action.sa_mask);
     for (const int signal : InterruptSignals) sigaddset(&action.sa_mask, signal);
-    for (std::size_t i = 0; i < std::size(InterruptSignals); ++i)
+    for (std::size_t i = 0; i < std::size(InterruptSignals); ++i) {
       installed_[i] = ::sigaction(InterruptSignals[i], &action, &previous_[i]) == 0;
+      // Ignored when the program started (nohup): stays ignored.
+      if (installed_[i] && previous_[i].sa_handler == SIG_IGN) ::sigaction(InterruptSignals[i], &previous_[i], nullptr);
+    }
   }
   InterruptScope(const InterruptScope&) = delete;
   InterruptScope& operator=(const InterruptScope&) = delete;

@@ -1,13 +1,27 @@
 #include <QApplication>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/version.h"
+#include "database/stores.h"
 #include "window/main_form.h"
 #include "window/platform.h"
 #include "window/start_options.h"
+
+namespace {
+
+// Ctrl+C in the terminal, SIGTERM and SIGHUP end the window as before, but
+// not before removing the file a build was writing.
+extern "C" void EndRemovingUnfinishedFile(int signal) {
+  zv::RemoveUnfinishedSaveFile();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Help and version need no display: answered before Qt starts.
@@ -21,6 +35,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal ignored when the program started stays ignored.
+    if (std::signal(signal, EndRemovingUnfinishedFile) == SIG_IGN) std::signal(signal, SIG_IGN);
+  }
   zv::ui::PrepareBeforeApplication();
   QApplication app(argc, argv);
   zv::ui::ConfigureApplication(app);

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <new>
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace zv {
@@ -17,22 +19,32 @@ void TDatabaseBuilder::Start(const std::filesystem::path& baseDir, std::function
                              std::function<void(const BuildResult&)> onFinished) {
   Join();
   cancel_.store(false);
-  worker_ = std::thread([this, baseDir, onProgress = std::move(onProgress), onFinished = std::move(onFinished)] {
-    BuildOptions options;
-    options.onProgress = onProgress;
-    options.cancel = &cancel_;
+  try {
+    worker_ = std::thread([this, baseDir, onProgress, onFinished] {
+      BuildOptions options;
+      options.onProgress = onProgress;
+      options.cancel = &cancel_;
+      BuildResult result;
+      try {
+        result = build_(baseDir, options);
+      } catch (const std::bad_alloc&) {
+        result = {};
+        result.error = "недостаточно памяти";
+      } catch (const std::exception& e) {
+        result = {};
+        result.error = e.what();
+      }
+      onFinished(result);
+    });
+  } catch (const std::system_error& e) {  // a process limit, no address space for a stack
     BuildResult result;
-    try {
-      result = build_(baseDir, options);
-    } catch (const std::bad_alloc&) {
-      result = {};
-      result.error = "недостаточно памяти";
-    } catch (const std::exception& e) {
-      result = {};
-      result.error = e.what();
-    }
+    result.error = std::string("не удалось запустить поток расчёта: ") + e.code().message();
     onFinished(result);
-  });
+  } catch (const std::bad_alloc&) {
+    BuildResult result;
+    result.error = "недостаточно памяти";
+    onFinished(result);
+  }
 }
 
 void TDatabaseBuilder::Join() {

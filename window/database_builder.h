@@ -23,7 +23,9 @@ class TDatabaseBuilder {
   ~TDatabaseBuilder();
 
   // Both callbacks run on the build's thread; onFinished runs exactly once,
-  // last. Failures (an exception included) arrive as BuildResult::error.
+  // last. Failures (an exception included) arrive as BuildResult::error;
+  // when the thread itself cannot be started, onFinished says so at once, on
+  // the calling thread.
   void Start(const std::filesystem::path& baseDir, std::function<void(const BuildProgress&)> onProgress,
              std::function<void(const BuildResult&)> onFinished);
   void Cancel() { cancel_.store(true); }
