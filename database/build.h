@@ -61,8 +61,8 @@ struct BuildResult {
   // BuildDatabase without replace: a file took the name while it computed.
   bool targetExists = false;
   std::string error;  // a failed save, out of memory
-  // The fewest threads a pass ran on: fewer than asked when the system
-  // refused to start more.
+  // The fewest threads a pass ran on, 0 for the calling thread alone: fewer
+  // than asked when the system refused to start more.
   int threads = 0;
   // The placement with the highest index among those farthest from the goal.
   TPosition lastPosition = EmptyBoard;

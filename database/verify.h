@@ -30,8 +30,8 @@ struct VerifyReport {
   int maxDistance = -1;
   double seconds = 0;
   bool cancelled = false;  // stopped by the cancel flag; ok is then false
-  // The threads the check ran on: fewer than asked when the system refused
-  // to start more.
+  // The threads the check ran on, 0 for the calling thread alone: fewer than
+  // asked when the system refused to start more.
   int threads = 0;
 };
 

@@ -50,8 +50,9 @@ class WorkerTeam {
 // n is `threads`, or fewer when the system refuses to start more threads (a
 // process limit, no address space for a stack); when it starts none at all,
 // worker 0 runs on the calling thread, without calls of whileWaiting. Returns
-// n. An exception thrown by work or whileWaiting is rethrown once every
-// started thread has been joined.
+// the number of threads started: 0 when the calling thread did the work. An
+// exception thrown by work or whileWaiting is rethrown once every started
+// thread has been joined.
 template <class Work, class WhileWaiting>
 int RunOnWorkers(int threads, std::chrono::milliseconds interval, Work&& work, WhileWaiting&& whileWaiting) {
   std::mutex mutex;
@@ -130,7 +131,7 @@ int RunOnWorkers(int threads, std::chrono::milliseconds interval, Work&& work, W
   }
   for (std::thread& w : workers) w.join();
   if (failure) std::rethrow_exception(failure);
-  return team.Size();
+  return started;
 }
 
 }  // namespace zv

@@ -1,13 +1,19 @@
 #include "database/stores.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <csignal>
+#include <atomic>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "child_process.h"
 #include "temp_dir.h"
 
 namespace zv {
@@ -126,24 +132,96 @@ TEST_F(StoresTest, FullSizeSaveLoadRoundTripAndALongerFileStopsAtTheLastEntry) {
   EXPECT_NE(DescribeLoadProblems(result).find("too long"), std::string::npos);
 }
 
-// A file size limit makes the write fail part-way, for root as for anyone.
+// A file size limit makes the write fail part-way, for root as for anyone,
+// without the signal it raises ending the program: the save is run in a
+// child with every signal at its default action.
 TEST_F(StoresTest, SaveFailingPartWayLeavesNothingNewAndKeepsTheOlderFile) {
   WriteBytes(file, {1, 2, 3});
   auto buf = std::make_unique<TBuf>();
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = 1 << 20;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const SaveResult result = buf->SaveToFile(file);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
-
-  EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.error.find("cannot write"), std::string::npos) << result.error;
+  ChildLimits limits;
+  limits.resources = {{RLIMIT_FSIZE, rlim_t{1} << 20}};
+  const ChildEnd end = RunInChild(limits, [&] {
+    const SaveResult result = buf->SaveToFile(file);
+    return !result.ok && result.error.find("cannot write") != std::string::npos ? 0 : 1;
+  });
+  EXPECT_EQ(end.signal, 0) << "ended by signal " << end.signal;
+  EXPECT_EQ(end.status, 0) << "the save did not fail with \"cannot write\"";
   EXPECT_EQ(ReadBytes(file), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// Without replace, a file that is under the name when the save is complete
+// stays as it is; cancelled, the save leaves nothing.
+TEST_F(StoresTest, SaveWithoutReplaceOrCancelledKeepsWhatIsThere) {
+  auto buf = std::make_unique<TBuf>();
+  WriteBytes(file, {7});
+  SaveOptions noReplace;
+  noReplace.replace = false;
+  const SaveResult kept = buf->SaveToFile(file, noReplace);
+  EXPECT_FALSE(kept.ok);
+  EXPECT_TRUE(kept.targetExists) << kept.error;
+  EXPECT_EQ(ReadBytes(file), (std::vector<uint8_t>{7}));
+
+  const std::atomic<bool> cancel{true};
+  SaveOptions cancelling;
+  cancelling.cancel = &cancel;
+  const SaveResult cancelled = buf->SaveToFile(file, cancelling);
+  EXPECT_FALSE(cancelled.ok);
+  EXPECT_TRUE(cancelled.cancelled);
+  EXPECT_EQ(ReadBytes(file), (std::vector<uint8_t>{7}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+  std::filesystem::remove(file);
+  EXPECT_TRUE(buf->SaveToFile(file, noReplace).ok);
+  EXPECT_EQ(std::filesystem::file_size(file), static_cast<uintmax_t>(PositionCount));
+}
+
+// Only our own temporary names, and only those no save holds locked.
+TEST_F(StoresTest, StaleTemporaryFilesAreRemovedButNotOthers) {
+  const auto beside = [&](const std::string& suffix) {
+    std::filesystem::path p = file;
+    p += suffix;
+    return p;
+  };
+  const std::filesystem::path stale = beside(".tmp0123456789abcdef");
+  const std::filesystem::path live = beside(".tmpfedcba9876543210");
+  const std::filesystem::path other = beside(".tmpnothex");
+  const std::filesystem::path fifo = beside(".tmpabc");
+  for (const auto& p : {stale, live, other}) WriteBytes(p, {1});
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int held = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // as a save in progress holds its file
+
+  EXPECT_EQ(RemoveStaleTemporaryFiles(file), std::vector<std::filesystem::path>{stale});
+  ::close(held);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(RemoveStaleTemporaryFiles(file), std::vector<std::filesystem::path>{live});
+}
+
+// Reported at once: a FIFO is not waited on, a directory not read as a file
+// of 2^63 bytes.
+TEST_F(StoresTest, LoadingWhatIsNotARegularFileSaysSoWithoutWaiting) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+  };
+  for (const Case& c : cases) {
+    const TempDir other;
+    const std::filesystem::path path = DatabasePath(other.path());
+    c.make(path);
+    const LoadResult result = huf->LoadFromFile(path);
+    EXPECT_FALSE(result.found) << c.what;
+    EXPECT_EQ(result.readError, "cannot read " + path.string() + ": not a regular file but " + c.what);
+    EXPECT_EQ(DescribeLoadProblems(result), result.readError + "\n");
+  }
 }
 
 TEST_F(StoresTest, SaveThatCannotTakeTheNameRemovesItsTemporaryFile) {
