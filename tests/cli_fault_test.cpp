@@ -26,6 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef ZV_SANITIZED_BUILD
+constexpr bool UnderSanitizers = true;
+#else
+constexpr bool UnderSanitizers = false;
+#endif
+
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -117,6 +123,7 @@ struct FaultCase {
   int status;
   std::string message;       // a line of standard error, after "zorventala-cli COMMAND: ", holds it
   bool fileWritten = false;  // a complete database is expected under the name
+  bool computes = false;     // computes the whole database first
 };
 
 // A user with no other process, so that a process limit of 1 leaves it no thread.
@@ -144,6 +151,7 @@ TEST(CliFaults, EachFaultEndsWithItsStatusAMessageAndNoTemporaryFile) {
        nullptr,
        0,
        "the system refused threads: the work ran on the main thread",
+       true,
        true},
       {"file-size limit",
        "build",
@@ -154,7 +162,9 @@ TEST(CliFaults, EachFaultEndsWithItsStatusAMessageAndNoTemporaryFile) {
        },
        nullptr,
        1,
-       "cannot write"},
+       "cannot write",
+       false,
+       true},
       {"SIGTERM during the write",
        "build",
        {"--force"},
@@ -165,7 +175,9 @@ TEST(CliFaults, EachFaultEndsWithItsStatusAMessageAndNoTemporaryFile) {
          ::kill(pid, SIGTERM);
        },
        128 + SIGTERM,
-       "interrupted by SIGTERM; no file written"},
+       "interrupted by SIGTERM; no file written",
+       false,
+       true},
       {"a stale temporary file",
        "build",
        {},
@@ -189,7 +201,9 @@ TEST(CliFaults, EachFaultEndsWithItsStatusAMessageAndNoTemporaryFile) {
          WriteText(DatabasePath(dir), "mine");
        },
        1,
-       "appeared while the build ran and is left as it is"},
+       "appeared while the build ran and is left as it is",
+       false,
+       true},
       {"a FIFO, analyze",
        "analyze",
        {"h5", "g6", "h6", "f7", "g7", "h7", "e8", "f8", "g8", "h8"},
@@ -248,6 +262,8 @@ TEST(CliFaults, EachFaultEndsWithItsStatusAMessageAndNoTemporaryFile) {
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
+    // There the whole build takes minutes; the save's own tests still run.
+    if (UnderSanitizers && c.computes) continue;
     const TempDir dir, outputs;
     const std::string kept = c.prepare(dir.path());
     ChildLimits limits;
