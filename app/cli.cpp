@@ -390,7 +390,7 @@ std::chrono::milliseconds WritePauseForTests() {
 // stacks): the work then runs on fewer, and says so.
 void ReportFewerThreads(Context& context, std::string_view command, int threads) {
   const int wanted = WorkerCount(0);
-  if (threads >= wanted) return;
+  if (threads < 0 || threads >= wanted) return;
   Complain(context, command) << "the system refused threads: the work ran on "
                              << (threads == 0 ? std::string("the main thread") : std::to_string(threads) + " thread(s)")
                              << " instead of " << wanted << '\n';

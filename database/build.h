@@ -62,8 +62,8 @@ struct BuildResult {
   bool targetExists = false;
   std::string error;  // a failed save, out of memory
   // The fewest threads a pass ran on, 0 for the calling thread alone: fewer
-  // than asked when the system refused to start more.
-  int threads = 0;
+  // than asked when the system refused to start more. -1: no pass ran.
+  int threads = -1;
   // The placement with the highest index among those farthest from the goal.
   TPosition lastPosition = EmptyBoard;
   std::vector<int64_t> countPerDistance;  // [d] = placements at distance d

@@ -31,8 +31,8 @@ struct VerifyReport {
   double seconds = 0;
   bool cancelled = false;  // stopped by the cancel flag; ok is then false
   // The threads the check ran on, 0 for the calling thread alone: fewer than
-  // asked when the system refused to start more.
-  int threads = 0;
+  // asked when the system refused to start more. -1: it did not run.
+  int threads = -1;
 };
 
 // bytes holds a database file's content, size its length. Checks the size,
