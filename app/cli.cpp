@@ -69,6 +69,9 @@ std::string JoinWords(Arguments args) {
   return text;
 }
 
+// The name of a square by its playable index.
+std::string_view SquareName(int square) { return CellNames[static_cast<std::size_t>(CellOfPlayableIndex(square))]; }
+
 std::ostream& Complain(Context& context, std::string_view command) {
   return context.err << "zorventala-cli " << command << ": ";
 }
@@ -489,6 +492,7 @@ int RunAnalyzeBatch(std::string_view name, const Invocation& invocation, Context
     context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
     text.clear();
   };
+  const auto analysis = std::make_unique<PlacementAnalysis>();
   bool anyBad = false;
   std::size_t lineNumber = 0;
   for (std::string line; std::getline(context.in, line);) {
@@ -500,10 +504,13 @@ int RunAnalyzeBatch(std::string_view name, const Invocation& invocation, Context
     if (!parsed.ok) {
       AppendBatchErrorJson(text, lineNumber, line, parsed.error);
       anyBad = true;
+    } else if (PieceCount(parsed.position) != PiecesInPlacement) {
+      AppendWrongPieceCountJson(text, parsed.position);
     } else {
-      const Analysis analysis = AnalyzePosition(parsed.position, store);
+      analysis->Start(ToPlacementSet(parsed.position));
+      analysis->Finish(store);
       if (store.Damaged()) break;  // reported below, after the answers before it
-      AppendAnalysisJson(text, parsed.position, analysis);
+      AppendAnalysisJson(text, *analysis);
     }
     text += '\n';
     if (text.size() >= FlushAt || context.terminal.outIsTerminal) {
@@ -539,7 +546,7 @@ int RunAnalyze(std::string_view name, Arguments args, Context& context) {
   if (PieceCount(p) != PiecesInPlacement) {
     if (invocation.json) {
       std::string text;
-      AppendAnalysisJson(text, p, AnalyzePosition(p, nullptr));
+      AppendWrongPieceCountJson(text, p);
       out << text << '\n';
     } else {
       out << WrongPieceCountText << '\n';
@@ -549,19 +556,25 @@ int RunAnalyze(std::string_view name, Arguments args, Context& context) {
   MappedStore store;
   if (!OpenMappedStore(name, invocation.dir, store, context)) return ExitFailure;
 
-  const Analysis analysis = AnalyzePosition(p, store);
+  const auto analysis = std::make_unique<PlacementAnalysis>();
+  analysis->Start(ToPlacementSet(p));
+  analysis->Finish(store);
   if (ReportDamageRead(name, store, invocation.dir, context)) return ExitFailure;
   if (invocation.json) {
     std::string text;
-    AppendAnalysisJson(text, p, analysis);
+    AppendAnalysisJson(text, *analysis);
     out << text << '\n';
     return ExitOk;
   }
-  out << analysis.caption << '\n';
-  for (const MoveRow& row : analysis.rows) out << row.notation << '\t' << row.total << '\n';
+  out << analysis->Distance() << '\n';
+  for (int r = 0; r < analysis->MoveCount(); ++r) {
+    const MoveSquares move = analysis->RowMove(r);
+    out << SquareName(move.from) << SquareName(move.to) << '\t' << analysis->RowTotal(r) << '\n';
+  }
   out << "pieces";
-  for (const PieceBest& piece : analysis.pieceBests)
-    out << ' ' << CellNames[static_cast<std::size_t>(piece.cell)] << '=' << piece.best;
+  for (int square = 0; square < SquareCount; ++square)
+    if (analysis->Best(square) != PlacementAnalysis::NoMove)
+      out << ' ' << SquareName(square) << '=' << analysis->Best(square);
   out << '\n';
   return ExitOk;
 }

@@ -1,6 +1,8 @@
 #include "app/cli_json.h"
 
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "board/position_index.h"
 
@@ -37,6 +39,33 @@ void AppendSquares(std::string& out, const TPosition& p) {
   out += ']';
 }
 
+// The analysis is written through a pointer into room made for it at once:
+// a batch writes some hundred of these pieces per placement.
+template <std::size_t N>
+char* Put(char* at, const char (&text)[N]) {
+  std::memcpy(at, text, N - 1);
+  return at + N - 1;
+}
+
+char* PutName(char* at, int square) {
+  const std::string_view name = CellNames[static_cast<std::size_t>(CellOfPlayableIndex(square))];
+  at[0] = name[0];
+  at[1] = name[1];
+  return at + 2;
+}
+
+// 0..99: distances and totals.
+char* PutSmall(char* at, int value) {
+  if (value >= 10) *at++ = static_cast<char>('0' + value / 10);
+  *at++ = static_cast<char>('0' + value % 10);
+  return at;
+}
+
+// Bytes of the analysis at most, beyond those of its moves.
+constexpr std::size_t FixedBytes = 256;
+// `{"move":"c3c4","total":32},` is 27.
+constexpr std::size_t BytesPerMove = 32;
+
 }  // namespace
 
 std::string JsonText(const Json& document) { return document.dump(-1, ' ', false, Json::error_handler_t::replace); }
@@ -48,36 +77,55 @@ Json SquaresJson(const TPosition& p) {
   return squares;
 }
 
-void AppendAnalysisJson(std::string& out, const TPosition& p, const Analysis& analysis) {
+void AppendAnalysisJson(std::string& out, const PlacementAnalysis& analysis) {
+  const std::size_t start = out.size();
+  out.resize(start + FixedBytes + BytesPerMove * static_cast<std::size_t>(analysis.MoveCount()));
+  char* at = out.data() + start;
+  at = Put(at, "{\"squares\":[");
+  bool first = true;
+  for (PlacementSet rest = analysis.Placement(); rest != 0; rest &= rest - 1) {
+    if (!first) *at++ = ',';
+    first = false;
+    *at++ = '"';
+    at = PutName(at, std::countr_zero(rest));
+    *at++ = '"';
+  }
+  at = Put(at, "],\"index\":");
+  at = std::to_chars(at, at + 16, analysis.Index()).ptr;
+  at = Put(at, ",\"distance\":");
+  at = PutSmall(at, analysis.Distance());
+  at = Put(at, ",\"moves\":[");
+  for (int r = 0; r < analysis.MoveCount(); ++r) {
+    if (r > 0) *at++ = ',';
+    const MoveSquares move = analysis.RowMove(r);
+    at = Put(at, "{\"move\":\"");
+    at = PutName(at, move.from);
+    at = PutName(at, move.to);
+    at = Put(at, "\",\"total\":");
+    at = PutSmall(at, analysis.RowTotal(r));
+    *at++ = '}';
+  }
+  at = Put(at, "],\"pieces\":{");
+  first = true;
+  for (int square = 0; square < SquareCount; ++square) {
+    if (analysis.Best(square) == PlacementAnalysis::NoMove) continue;
+    if (!first) *at++ = ',';
+    first = false;
+    *at++ = '"';
+    at = PutName(at, square);
+    at = Put(at, "\":");
+    at = PutSmall(at, analysis.Best(square));
+  }
+  at = Put(at, "}}");
+  out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
+void AppendWrongPieceCountJson(std::string& out, const TPosition& p) {
   out += '{';
   AppendSquares(out, p);
-  if (!analysis.isPlacement) {
-    out += ",\"message\":";
-    AppendString(out, analysis.caption);
-    out += '}';
-    return;
-  }
-  out += ",\"index\":";
-  AppendInt(out, RankPosition(p));
-  out += ",\"distance\":";
-  AppendInt(out, analysis.distance);
-  out += ",\"moves\":[";
-  for (std::size_t r = 0; r < analysis.rows.size(); ++r) {
-    if (r > 0) out += ',';
-    out += "{\"move\":";
-    AppendName(out, analysis.rows[r].notation);
-    out += ",\"total\":";
-    AppendInt(out, analysis.rows[r].total);
-    out += '}';
-  }
-  out += "],\"pieces\":{";
-  for (std::size_t k = 0; k < analysis.pieceBests.size(); ++k) {
-    if (k > 0) out += ',';
-    AppendName(out, SquareName(analysis.pieceBests[k].cell));
-    out += ':';
-    AppendInt(out, analysis.pieceBests[k].best);
-  }
-  out += "}}";
+  out += ",\"message\":";
+  AppendString(out, WrongPieceCountText);
+  out += '}';
 }
 
 void AppendBatchErrorJson(std::string& out, std::size_t lineNumber, std::string_view input, std::string_view error) {

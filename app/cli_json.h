@@ -24,9 +24,12 @@ using Json = nlohmann::ordered_json;
 std::string JsonText(const Json& document);
 
 // {"squares":[...],"index":N,"distance":D,"moves":[{"move":"h5g5","total":T},...],"pieces":{"h5":B,...}}
-// for a placement; {"squares":[...],"message":"Число фишек не равно 10"} for
-// any other number of pieces.
-void AppendAnalysisJson(std::string& out, const TPosition& p, const Analysis& analysis);
+// for a placement's finished analysis.
+void AppendAnalysisJson(std::string& out, const PlacementAnalysis& analysis);
+
+// {"squares":[...],"message":"Число фишек не равно 10"}: the analysis of any
+// other number of pieces.
+void AppendWrongPieceCountJson(std::string& out, const TPosition& p);
 
 // {"line":N,"input":"...","error":"..."}: a batch line that is not a position.
 void AppendBatchErrorJson(std::string& out, std::size_t lineNumber, std::string_view input, std::string_view error);

@@ -42,6 +42,31 @@ struct JumpChains {
   }
 };
 
+// GenerateMoveSquares' jump chains: a hop from `at` appends its entry, then
+// its continuations, as JumpChains::TryJump does; `blocked` holds the other
+// pieces and the squares the piece has left, where no hop lands.
+struct SquareChains {
+  PlacementSet others;
+  int from;
+  MoveSquaresList& list;
+
+  void HopsFrom(int at, PlacementSet blocked) {
+    const int file = at % BoardFiles;
+    // +1, +7, -1, -7 on the record are +1, +6, -1, -6 on playable indices.
+    if (file < BoardFiles - 2) TryHop(at, at + 1, at + 2, blocked);
+    if (at < SquareCount - 2 * BoardFiles) TryHop(at, at + BoardFiles, at + 2 * BoardFiles, blocked);
+    if (file >= 2) TryHop(at, at - 1, at - 2, blocked);
+    if (at >= 2 * BoardFiles) TryHop(at, at - BoardFiles, at - 2 * BoardFiles, blocked);
+  }
+
+  void TryHop(int at, int over, int onto, PlacementSet blocked) {
+    if ((others & SquareBit(over)) == 0 || (blocked & SquareBit(onto)) != 0) return;
+    if (list.count == TMoveList::Capacity) return;  // not with ten pieces
+    list.entries[static_cast<std::size_t>(list.count++)] = {static_cast<uint8_t>(from), static_cast<uint8_t>(onto)};
+    HopsFrom(onto, blocked | SquareBit(at));
+  }
+};
+
 }  // namespace
 
 void GenerateSteps(const TPosition& p, TMoveList& Moves, const MoveOverflowHandler& onOverflow) {
@@ -72,6 +97,29 @@ void GenerateSuccessors(const TPosition& p, TMoveList& Moves, const MoveOverflow
   Moves.Clear();
   GenerateSteps(p, Moves, onOverflow);
   GenerateJumps(p, Moves, onOverflow);
+}
+
+void GenerateMoveSquares(PlacementSet s, MoveSquaresList& list) {
+  list.count = 0;
+  const PlacementSet empty = AllSquaresSet & ~s;
+  const auto append = [&list](int from, int to) {
+    if (list.count < TMoveList::Capacity)
+      list.entries[static_cast<std::size_t>(list.count++)] = {static_cast<uint8_t>(from), static_cast<uint8_t>(to)};
+  };
+  // Steps: +1, -1, +7, -7 on the record.
+  for (PlacementSet pieces = s; pieces != 0; pieces &= pieces - 1) {
+    const int at = std::countr_zero(pieces);
+    const int file = at % BoardFiles;
+    if (file < BoardFiles - 1 && (empty & SquareBit(at + 1)) != 0) append(at, at + 1);
+    if (file > 0 && (empty & SquareBit(at - 1)) != 0) append(at, at - 1);
+    if (at < SquareCount - BoardFiles && (empty & SquareBit(at + BoardFiles)) != 0) append(at, at + BoardFiles);
+    if (at >= BoardFiles && (empty & SquareBit(at - BoardFiles)) != 0) append(at, at - BoardFiles);
+  }
+  for (PlacementSet pieces = PiecesThatCanHop(s); pieces != 0; pieces &= pieces - 1) {
+    const int at = std::countr_zero(pieces);
+    SquareChains chains{s & ~SquareBit(at), at, list};
+    chains.HopsFrom(at, s);
+  }
 }
 
 std::string MoveText(const TPosition& before, const TPosition& after) {

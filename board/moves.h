@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/placement_set.h"
 #include "board/position.h"
 
 namespace zv {
@@ -49,6 +50,24 @@ class TMoveList {
  private:
   std::array<TPosition, Capacity> entries_;
 };
+
+// The same entries for a placement, as the squares each move starts and ends
+// on (playable indices) instead of whole records: the order and the repeats
+// of GenerateSuccessors, for the queries that answer many placements.
+struct MoveSquares {
+  uint8_t from = 0;
+  uint8_t to = 0;
+};
+
+struct MoveSquaresList {
+  std::array<MoveSquares, TMoveList::Capacity> entries;
+  int count = 0;
+  const MoveSquares* begin() const { return entries.data(); }
+  const MoveSquares* end() const { return entries.data() + count; }
+};
+
+// s must hold exactly ten pieces, so that the list cannot overflow.
+void GenerateMoveSquares(PlacementSet s, MoveSquaresList& list);
 
 void GenerateSteps(const TPosition& p, TMoveList& Moves, const MoveOverflowHandler& onOverflow = {});
 void GenerateJumps(const TPosition& p, TMoveList& Moves, const MoveOverflowHandler& onOverflow = {});

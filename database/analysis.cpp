@@ -12,19 +12,65 @@ namespace zv {
 
 namespace {
 
+// The rows of a placement's analysis as the packed (total << 16 | entry)
+// keys, ordered by an exchange sort, not a stable one: totals 2, 2, 1 end as
+// 1, then the second 2, then the first. The order it leaves is what players
+// have always seen.
+void ExchangeSortByTotal(uint32_t* keys, std::size_t n) {
+  for (std::size_t r = 0; r + 1 < n; ++r) {
+    uint32_t current = keys[r];
+    for (std::size_t s = r + 1; s < n; ++s) {
+      const uint32_t other = keys[s];
+      // Without a branch: which rows swap cannot be predicted.
+      const bool swap = (current >> 16) > (other >> 16);
+      keys[s] = swap ? current : other;
+      current = swap ? other : current;
+    }
+    keys[r] = current;
+  }
+}
+
 struct NoStore {
   int GetValue(int32_t) const { return 0; }
 };
 
-// An exchange sort, not a stable one: totals 2, 2, 1 end as 1, then the second
-// 2, then the first. The order it leaves is what players have always seen.
-// It sorts (total, move) pairs, so that whole rows are copied only once.
-template <std::size_t N>
-void ExchangeSortByTotal(std::array<std::pair<int, int>, N>& keys, std::size_t n) {
-  for (std::size_t r = 0; r + 1 < n; ++r)
-    for (std::size_t s = r + 1; s < n; ++s)
-      if (keys[r].first > keys[s].first) std::swap(keys[r], keys[s]);
+}  // namespace
+
+void PlacementAnalysis::Start(PlacementSet placement) {
+  placement_ = placement;
+  index_ = RankPlacement(placement);
+  GenerateMoveSquares(placement, moves_);
+  for (int k = 0; k < moves_.count; ++k) {
+    const MoveSquares move = moves_.entries[static_cast<std::size_t>(k)];
+    successors_[static_cast<std::size_t>(k)] = RankPlacement(placement ^ SquareBit(move.from) ^ SquareBit(move.to));
+  }
 }
+
+template <typename Store>
+void PlacementAnalysis::FinishWith(const Store& store) {
+  distance_ = store.GetValue(index_);
+  const auto count = static_cast<std::size_t>(moves_.count);
+  for (std::size_t k = 0; k < count; ++k)
+    rows_[k] = static_cast<uint32_t>(store.GetValue(successors_[k]) + 1) << 16 | static_cast<uint32_t>(k);
+  ExchangeSortByTotal(rows_.data(), count);
+  best_.fill(NoMove);
+  for (std::size_t r = 0; r < count; ++r) {
+    const uint8_t from = moves_.entries[rows_[r] & 0xffffu].from;
+    best_[from] = std::min(best_[from], static_cast<int8_t>(rows_[r] >> 16));
+  }
+}
+
+void PlacementAnalysis::Finish(const MappedStore& store) { FinishWith(store); }
+
+void PlacementAnalysis::Finish(const THuf* store) {
+  if (store == nullptr) {
+    FinishWith(NoStore{});
+  } else {
+    FinishWith(*store);
+  }
+}
+
+namespace {
 
 template <typename Store>
 Analysis Analyze(const TPosition& P, const Store& store) {
@@ -33,46 +79,37 @@ Analysis Analyze(const TPosition& P, const Store& store) {
     result.caption = WrongPieceCountText;
     return result;
   }
+  thread_local std::unique_ptr<PlacementAnalysis> compact = std::make_unique<PlacementAnalysis>();
+  compact->Start(ToPlacementSet(P));
+  compact->Finish(store);
+
   result.isPlacement = true;
-  result.distance = store.GetValue(RankPosition(P));
+  result.distance = compact->Distance();
   result.caption = std::to_string(result.distance);
-
-  thread_local std::unique_ptr<TMoveList> moves = std::make_unique<TMoveList>();
-  thread_local std::unique_ptr<std::array<std::pair<int, int>, TMoveList::Capacity>> keys =
-      std::make_unique<std::array<std::pair<int, int>, TMoveList::Capacity>>();
-  GenerateSuccessors(P, *moves);
-  const auto count = static_cast<std::size_t>(moves->MoveCount);
-  // All indices first, then all reads: the reads miss the cache far apart in
-  // a large file, and this way they are under way together.
-  for (int k = 0; k < moves->MoveCount; ++k) (*keys)[static_cast<std::size_t>(k)] = {RankPosition((*moves)[k]), k};
-  for (std::size_t k = 0; k < count; ++k) (*keys)[k].first = store.GetValue((*keys)[k].first) + 1;
-  ExchangeSortByTotal(*keys, count);
-  result.rows.reserve(count);
-  for (std::size_t r = 0; r < count; ++r) {
-    const TPosition& after = (*moves)[(*keys)[r].second];
-    result.rows.push_back({MoveText(P, after), (*keys)[r].first, after});
-  }
-
-  // The best total of the rows whose notation starts with each square's name.
-  constexpr int NoMove = 99;
-  std::array<int, LastSquare + 1> best;
-  best.fill(NoMove);
-  for (const MoveRow& row : result.rows) {
-    const auto origin = static_cast<std::size_t>(CellOfSquareName(std::string_view(row.notation).substr(0, 2)));
-    best[origin] = std::min(best[origin], row.total);
+  result.rows.reserve(static_cast<std::size_t>(compact->MoveCount()));
+  for (int r = 0; r < compact->MoveCount(); ++r) {
+    const MoveSquares move = compact->RowMove(r);
+    const int from = CellOfPlayableIndex(move.from);
+    const int to = CellOfPlayableIndex(move.to);
+    // As the move's entry in GenerateSuccessors: the squares a chain passed
+    // are empty again.
+    TPosition after = P;
+    after[from] = EmptySquare;
+    after[to] = Piece;
+    std::string notation(CellNames[static_cast<std::size_t>(from)]);
+    notation += CellNames[static_cast<std::size_t>(to)];
+    result.rows.push_back({std::move(notation), compact->RowTotal(r), after});
   }
   result.pieceBests.reserve(PiecesInPlacement);
-  for (int c = FirstSquare; c <= LastSquare; ++c)
-    if (P[c] == Piece && best[static_cast<std::size_t>(c)] < NoMove)
-      result.pieceBests.push_back({c, best[static_cast<std::size_t>(c)]});
+  for (int square = 0; square < SquareCount; ++square)
+    if (compact->Best(square) < PlacementAnalysis::NoMove)
+      result.pieceBests.push_back({CellOfPlayableIndex(square), compact->Best(square)});
   return result;
 }
 
 }  // namespace
 
-Analysis AnalyzePosition(const TPosition& P, const THuf* store) {
-  return store == nullptr ? Analyze(P, NoStore{}) : Analyze(P, *store);
-}
+Analysis AnalyzePosition(const TPosition& P, const THuf* store) { return Analyze(P, store); }
 
 Analysis AnalyzePosition(const TPosition& P, const MappedStore& store) { return Analyze(P, store); }
 

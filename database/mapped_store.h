@@ -75,6 +75,12 @@ class MappedStore {
     return value;
   }
 
+  // Asks for the byte of an index to be brought near ahead of GetValue; does
+  // nothing unless the file is mapped.
+  void Prefetch(int32_t index) const {
+    if (file_.Data() != nullptr) __builtin_prefetch(file_.Data() + index);
+  }
+
   // The file's bytes, one per placement in index order; nullptr when opened
   // for Access::Random.
   const uint8_t* Bytes() const { return file_.Data(); }

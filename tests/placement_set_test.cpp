@@ -18,7 +18,8 @@ namespace zv {
 namespace {
 
 // Checks the compact form against the record form on one placement: the
-// conversions both ways, the rank, the unrank, and the successors as sets.
+// conversions both ways, the rank, the unrank, the successors as sets, and
+// the move list entry by entry.
 class PlacementSetAgreement {
  public:
   void Check(const TPosition& p) {
@@ -38,10 +39,22 @@ class PlacementSetAgreement {
     ASSERT_EQ(actual.size(), static_cast<std::size_t>(successors.count)) << "duplicate successor of " << where;
     ASSERT_EQ(actual, expected) << where;
     for (PlacementSet next : successors) ASSERT_EQ(std::popcount(next), PiecesInPlacement) << where;
+
+    // The move list as squares: the same entries, in the same order, repeats included.
+    GenerateMoveSquares(s, *squares_);
+    ASSERT_EQ(squares_->count, moves_->MoveCount) << where;
+    for (int k = 0; k < moves_->MoveCount; ++k) {
+      const MoveSquares move = (*squares_).entries[static_cast<std::size_t>(k)];
+      const TPosition& entry = (*moves_)[k];
+      ASSERT_EQ(MoveText({CellOfPlayableIndex(move.from), CellOfPlayableIndex(move.to)}), MoveText(p, entry))
+          << where << ", entry " << k;
+      ASSERT_EQ(s ^ SquareBit(move.from) ^ SquareBit(move.to), ToPlacementSet(entry)) << where << ", entry " << k;
+    }
   }
 
  private:
   std::unique_ptr<TMoveList> moves_ = std::make_unique<TMoveList>();
+  std::unique_ptr<MoveSquaresList> squares_ = std::make_unique<MoveSquaresList>();
 };
 
 TEST(PlacementSet, AgreesWithTheRecordFormOnEdgeCases) {
