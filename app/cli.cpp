@@ -477,8 +477,45 @@ int RunBuild(std::string_view name, Arguments args, Context& context) {
   return ExitOk;
 }
 
+// Placements of a batch whose bytes have been asked for and whose answers
+// are not written yet, oldest first. Each analysis reads some forty bytes far
+// apart in the file; while the oldest is finished, the bytes of the next ones
+// are already on their way.
+class PendingAnalyses {
+ public:
+  explicit PendingAnalyses(std::size_t depth) : slots_(depth) {
+    for (auto& slot : slots_) slot = std::make_unique<PlacementAnalysis>();
+  }
+
+  bool Full() const { return count_ == slots_.size(); }
+  bool Empty() const { return count_ == 0; }
+
+  void Add(PlacementSet placement, const MappedStore& store) {
+    PlacementAnalysis& analysis = *slots_[(first_ + count_) % slots_.size()];
+    analysis.Start(placement);
+    store.Prefetch(analysis.Index());
+    for (int k = 0; k < analysis.MoveCount(); ++k) store.Prefetch(analysis.SuccessorIndices()[k]);
+    ++count_;
+  }
+
+  // The oldest, finished and taken off; valid until the next Add.
+  const PlacementAnalysis& FinishOldest(const MappedStore& store) {
+    PlacementAnalysis& analysis = *slots_[first_];
+    analysis.Finish(store);
+    first_ = (first_ + 1) % slots_.size();
+    --count_;
+    return analysis;
+  }
+
+ private:
+  std::vector<std::unique_ptr<PlacementAnalysis>> slots_;
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;
+};
+
 // Positions from standard input, one a line, each answered by one line of
-// JSON as soon as it is read: an analysis, or what is wrong with the line.
+// JSON: an analysis, or what is wrong with the line. The answers keep the
+// order of the lines; on a terminal each comes as soon as its line is read.
 int RunAnalyzeBatch(std::string_view name, const Invocation& invocation, Context& context) {
   MappedStore store;
   // A batch reads bytes all over the file: every page the system has cached
@@ -492,7 +529,30 @@ int RunAnalyzeBatch(std::string_view name, const Invocation& invocation, Context
     context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
     text.clear();
   };
-  const auto analysis = std::make_unique<PlacementAnalysis>();
+  const auto endAnswer = [&] {
+    text += '\n';
+    if (text.size() >= FlushAt || context.terminal.outIsTerminal) {
+      flush();
+      if (context.terminal.outIsTerminal) context.out.flush();
+    }
+  };
+  PendingAnalyses pending(context.terminal.outIsTerminal ? 1 : 8);
+  // Writes the oldest pending answer; false, writing nothing, when the
+  // analysis read a damaged byte: that is reported below, after the answers
+  // before it.
+  const auto writeOldest = [&] {
+    const PlacementAnalysis& analysis = pending.FinishOldest(store);
+    if (store.Damaged()) return false;
+    AppendAnalysisJson(text, analysis);
+    endAnswer();
+    return true;
+  };
+  const auto writeAll = [&] {
+    while (!pending.Empty())
+      if (!writeOldest()) return false;
+    return true;
+  };
+
   bool anyBad = false;
   std::size_t lineNumber = 0;
   for (std::string line; std::getline(context.in, line);) {
@@ -501,23 +561,21 @@ int RunAnalyzeBatch(std::string_view name, const Invocation& invocation, Context
     const ParsedPosition parsed = line.find_first_not_of(" ,\t\r") == std::string::npos
                                       ? ParsedPosition{.error = "missing POSITION (ten squares or an index)"}
                                       : ParsePosition(line, PieceCountRule::Any);
+    if (parsed.ok && PieceCount(parsed.position) == PiecesInPlacement) {
+      pending.Add(ToPlacementSet(parsed.position), store);
+      if (pending.Full() && !writeOldest()) break;
+      continue;
+    }
+    if (!writeAll()) break;
     if (!parsed.ok) {
       AppendBatchErrorJson(text, lineNumber, line, parsed.error);
       anyBad = true;
-    } else if (PieceCount(parsed.position) != PiecesInPlacement) {
-      AppendWrongPieceCountJson(text, parsed.position);
     } else {
-      analysis->Start(ToPlacementSet(parsed.position));
-      analysis->Finish(store);
-      if (store.Damaged()) break;  // reported below, after the answers before it
-      AppendAnalysisJson(text, *analysis);
+      AppendWrongPieceCountJson(text, parsed.position);
     }
-    text += '\n';
-    if (text.size() >= FlushAt || context.terminal.outIsTerminal) {
-      flush();
-      if (context.terminal.outIsTerminal) context.out.flush();
-    }
+    endAnswer();
   }
+  if (!store.Damaged()) writeAll();
   flush();
   context.out.flush();
   if (ReportDamageRead(name, store, invocation.dir, context)) return ExitFailure;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <memory>
 #include <utility>
 
@@ -12,11 +13,8 @@ namespace zv {
 
 namespace {
 
-// The rows of a placement's analysis as the packed (total << 16 | entry)
-// keys, ordered by an exchange sort, not a stable one: totals 2, 2, 1 end as
-// 1, then the second 2, then the first. The order it leaves is what players
-// have always seen.
-void ExchangeSortByTotal(uint32_t* keys, std::size_t n) {
+// The plain exchange sort, for long lists.
+void ExchangeSortEveryPair(uint32_t* keys, std::size_t n) {
   for (std::size_t r = 0; r + 1 < n; ++r) {
     uint32_t current = keys[r];
     for (std::size_t s = r + 1; s < n; ++s) {
@@ -29,6 +27,49 @@ void ExchangeSortByTotal(uint32_t* keys, std::size_t n) {
     keys[r] = current;
   }
 }
+
+}  // namespace
+
+void ExchangeSortByTotal(uint32_t* keys, std::size_t n) {
+  // Pass r swaps only at the rows whose total is below that of the row held
+  // at r so far, each such row taking the one held before. Those rows are
+  // found as bits: withTotal[t] holds the positions of total t, and the
+  // totals of one position's moves lie within a few of each other.
+  constexpr uint32_t Totals = MaxPackedDistance + 2;
+  std::array<uint64_t, Totals> withTotal{};
+  uint32_t lowest = Totals;
+  uint32_t highest = 0;
+  for (std::size_t k = 0; k < n && k < 64; ++k) {
+    const uint32_t total = keys[k] >> 16;
+    lowest = std::min(lowest, total);
+    highest = std::max(highest, total);
+    if (total < Totals) withTotal[total] |= uint64_t{1} << k;
+  }
+  if (n > 64 || highest >= Totals) {
+    ExchangeSortEveryPair(keys, n);
+    return;
+  }
+  for (std::size_t r = 0; r + 1 < n; ++r) {
+    uint32_t current = keys[r];
+    uint64_t after = ~uint64_t{0} << r << 1;  // the positions past the last swap
+    for (;;) {
+      uint64_t below = 0;
+      for (uint32_t t = lowest; t < current >> 16; ++t) below |= withTotal[t];
+      below &= after;
+      if (below == 0) break;
+      const auto s = static_cast<std::size_t>(std::countr_zero(below));
+      const uint32_t other = keys[s];
+      keys[s] = current;
+      withTotal[other >> 16] &= ~(uint64_t{1} << s);
+      withTotal[current >> 16] |= uint64_t{1} << s;
+      current = other;
+      after = ~uint64_t{0} << s << 1;
+    }
+    keys[r] = current;
+  }
+}
+
+namespace {
 
 struct NoStore {
   int GetValue(int32_t) const { return 0; }

@@ -80,6 +80,12 @@ class PlacementAnalysis {
   std::array<int8_t, SquareCount> best_;
 };
 
+// The order of the table's rows. Keys are total << 16 | anything below, and
+// are ordered by total with an exchange sort, not a stable one: totals 2, 2, 1
+// end as 1, then the second 2, then the first. The order it leaves is what
+// players have always seen.
+void ExchangeSortByTotal(uint32_t* keys, std::size_t n);
+
 // Reads distances from store; with no store (nullptr) every distance reads 0.
 Analysis AnalyzePosition(const TPosition& P, const THuf* store);
 // The same from the mapped file; damaged bytes read 0 and are noted in the store.

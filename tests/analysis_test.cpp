@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "board/moves.h"
 #include "board/position_index.h"
@@ -61,6 +63,34 @@ TEST_F(AnalysisTest, ExchangeSortIsNotStable) {
   EXPECT_EQ(a.rows[2].notation, MoveText(start, (*moves)[0]));
   EXPECT_EQ(a.rows[0].total, 1);
   EXPECT_EQ(a.rows[1].total, 3);
+}
+
+// The exchange sort as written for the table first: every pair, one swap at a time.
+void ExchangeSortByDefinition(std::vector<uint32_t>& keys) {
+  for (std::size_t r = 0; r + 1 < keys.size(); ++r)
+    for (std::size_t s = r + 1; s < keys.size(); ++s)
+      if ((keys[r] >> 16) > (keys[s] >> 16)) std::swap(keys[r], keys[s]);
+}
+
+TEST(ExchangeSort, LeavesTheOrderOfItsDefinition) {
+  std::mt19937 random(20261216);
+  struct Range {
+    uint32_t lowest, highest;
+  };
+  // Totals within one of a distance, as a sound file gives; spread over all
+  // distances, as a damaged one may; and beyond, which the sort still takes.
+  const Range ranges[] = {{1, 1}, {5, 7}, {20, 22}, {1, 32}, {0, 1000}};
+  for (int round = 0; round < 3000; ++round) {
+    const Range range = ranges[static_cast<std::size_t>(round) % std::size(ranges)];
+    const std::size_t n = std::uniform_int_distribution<std::size_t>(0, round % 10 == 0 ? 200 : 64)(random);
+    std::uniform_int_distribution<uint32_t> total(range.lowest, range.highest);
+    std::vector<uint32_t> keys(n);
+    for (std::size_t k = 0; k < n; ++k) keys[k] = total(random) << 16 | static_cast<uint32_t>(k);
+    std::vector<uint32_t> expected = keys;
+    ExchangeSortByDefinition(expected);
+    ExchangeSortByTotal(keys.data(), keys.size());
+    ASSERT_EQ(keys, expected) << "round " << round << ", " << n << " keys";
+  }
 }
 
 TEST_F(AnalysisTest, WrongPieceCountGivesOnlyTheMessage) {
