@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -561,8 +562,9 @@ int RunAnalyzeBatch(std::string_view name, const Invocation& invocation, Context
     const ParsedPosition parsed = line.find_first_not_of(" ,\t\r") == std::string::npos
                                       ? ParsedPosition{.error = "missing POSITION (ten squares or an index)"}
                                       : ParsePosition(line, PieceCountRule::Any);
-    if (parsed.ok && PieceCount(parsed.position) == PiecesInPlacement) {
-      pending.Add(ToPlacementSet(parsed.position), store);
+    const PlacementSet placement = ToPlacementSet(parsed.position);
+    if (parsed.ok && std::popcount(placement) == PiecesInPlacement) {
+      pending.Add(placement, store);
       if (pending.Full() && !writeOldest()) break;
       continue;
     }

@@ -100,21 +100,26 @@ void GenerateSuccessors(const TPosition& p, TMoveList& Moves, const MoveOverflow
 }
 
 void GenerateMoveSquares(PlacementSet s, MoveSquaresList& list) {
-  list.count = 0;
   const PlacementSet empty = AllSquaresSet & ~s;
-  const auto append = [&list](int from, int to) {
-    if (list.count < TMoveList::Capacity)
-      list.entries[static_cast<std::size_t>(list.count++)] = {static_cast<uint8_t>(from), static_cast<uint8_t>(to)};
+  // Steps: +1, -1, +7, -7 on the record, at most 40 entries. Each is written
+  // and then kept or not, without a branch that cannot be predicted.
+  const PlacementSet right = s & ~FileHSet & (empty >> 1);
+  const PlacementSet left = s & ~FileCSet & (empty << 1);
+  const PlacementSet up = s & (empty >> BoardFiles);
+  const PlacementSet down = s & (empty << BoardFiles);
+  std::size_t count = 0;
+  const auto put = [&list, &count](int from, int to, PlacementSet movers) {
+    list.entries[count] = {static_cast<uint8_t>(from), static_cast<uint8_t>(to)};
+    count += (movers >> from) & 1;
   };
-  // Steps: +1, -1, +7, -7 on the record.
   for (PlacementSet pieces = s; pieces != 0; pieces &= pieces - 1) {
     const int at = std::countr_zero(pieces);
-    const int file = at % BoardFiles;
-    if (file < BoardFiles - 1 && (empty & SquareBit(at + 1)) != 0) append(at, at + 1);
-    if (file > 0 && (empty & SquareBit(at - 1)) != 0) append(at, at - 1);
-    if (at < SquareCount - BoardFiles && (empty & SquareBit(at + BoardFiles)) != 0) append(at, at + BoardFiles);
-    if (at >= BoardFiles && (empty & SquareBit(at - BoardFiles)) != 0) append(at, at - BoardFiles);
+    put(at, at + 1, right);
+    put(at, at - 1, left);
+    put(at, at + BoardFiles, up);
+    put(at, at - BoardFiles, down);
   }
+  list.count = static_cast<int>(count);
   for (PlacementSet pieces = PiecesThatCanHop(s); pieces != 0; pieces &= pieces - 1) {
     const int at = std::countr_zero(pieces);
     SquareChains chains{s & ~SquareBit(at), at, list};

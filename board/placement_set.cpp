@@ -3,9 +3,11 @@
 namespace zv {
 
 PlacementSet ToPlacementSet(const TPosition& p) {
+  // Without a branch on each square, as RankPosition gathers them.
   PlacementSet s = 0;
-  for (int cell = FirstSquare; cell <= LastSquare; ++cell)
-    if (IsPlayableCell(cell) && p[cell] == Piece) s |= SquareBit(PlayableIndex(cell));
+  for (int rank = 0; rank < BoardRanks; ++rank)
+    for (int file = 0; file < BoardFiles; ++file)
+      s |= PlacementSet{p[7 * rank + file + FirstSquare] == Piece} << (BoardFiles * rank + file);
   return s;
 }
 

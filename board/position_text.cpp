@@ -38,13 +38,15 @@ ParsedPosition Failure(std::string message) {
 }
 
 ParsedPosition ParseIndex(std::string_view word) {
-  const std::string range = "0.." + std::to_string(PositionCount - 1);
-  if (word[0] == '-') return Failure("index " + std::string(word) + " is out of range " + range);
+  const auto outOfRange = [&word] {
+    return Failure("index " + std::string(word) + " is out of range 0.." + std::to_string(PositionCount - 1));
+  };
+  if (word[0] == '-') return outOfRange();
   if (word[0] == '+') word.remove_prefix(1);
   uint64_t value = 0;
   const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (ec != std::errc() || end != word.data() + word.size() || value >= static_cast<uint64_t>(PositionCount))
-    return Failure("index " + std::string(word) + " is out of range " + range);
+    return outOfRange();
   ParsedPosition result;
   result.ok = true;
   UnrankPosition(static_cast<int32_t>(value), result.position);
