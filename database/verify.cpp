@@ -10,16 +10,21 @@
 // distance among a placement's neighbours: it must be exactly d - 1.
 //
 // The walk goes run by run. The placements whose seven lowest squares are the
-// same set F form one contiguous run of the index, C(35 - f, 3) long with f
-// the highest square of F, and a placement's offset in its run depends only on
-// its three highest squares t. A move of a piece of F whose path (the squares
-// it passes over and lands on) stays below the lowest square q of t does not
-// depend on t at all and leads to the same offset in the run of F': for each
-// such move the run's neighbours are a whole prefix of another run, the
-// prefix of the offsets whose q lies above the path. Those moves are applied
-// as a byte-wise minimum of two arrays. The remaining moves — those of the
-// three highest pieces and those of F that reach q or beyond — are generated
-// placement by placement.
+// same set F form one contiguous run of the index, C(35 - top, 3) long with
+// top the highest square of F, and a placement's offset in its run depends
+// only on its three highest squares t = {q, m, h}. Most moves are applied to
+// many placements at once:
+//  - a move of a piece of F whose path (the squares it passes over and lands
+//    on) stays below q does not depend on t and leads to the same offset in
+//    the run of F': the neighbours of a whole prefix of the run are a prefix
+//    of another run, applied as a byte-wise minimum of two arrays;
+//  - a move of a piece of t that stays above top depends on t and top alone:
+//    a table per top lists each offset's neighbours in the same run;
+//  - a step between F and t is vertical, and for each q its neighbours
+//    follow from the offsets, by runs of h.
+// The remaining moves, the jump chains between F and t, are generated
+// placement by placement, each after a test of the one hop that must begin
+// them.
 
 #include "database/verify.h"
 
@@ -62,6 +67,98 @@ constexpr PlacementSet LowSeven(PlacementSet s) {
   for (int k = 0; k < PiecesInPlacement - RunLowPieces; ++k) s &= ~(PlacementSet{1} << (63 - std::countl_zero(s)));
   return s;
 }
+
+// The offset in its run of a placement whose three highest squares are
+// q < m < h: offsets ascend as q descends, then as m descends, then as h
+// ascends, whatever the seven lowest squares are.
+inline constexpr auto LowestOfTripleTerm = [] {
+  std::array<int32_t, SquareCount> term{};
+  for (int q = 0; q < SquareCount; ++q) term[static_cast<std::size_t>(q)] = Triples(SquareCount - 1 - q);
+  return term;
+}();
+inline constexpr auto MiddleOfTripleTerm = [] {
+  std::array<int32_t, SquareCount> term{};
+  for (int m = 0; m < SquareCount; ++m)
+    term[static_cast<std::size_t>(m)] = Binom[static_cast<std::size_t>(SquareCount - 1 - m)][2] - m - 1;
+  return term;
+}();
+
+constexpr int32_t OffsetOfTriple(int q, int m, int h) {
+  return LowestOfTripleTerm[static_cast<std::size_t>(q)] + MiddleOfTripleTerm[static_cast<std::size_t>(m)] + h;
+}
+
+constexpr int32_t OffsetOfTriple(PlacementSet t) {
+  const int q = std::countr_zero(t);
+  const int h = 63 - std::countl_zero(t);
+  return OffsetOfTriple(q, std::countr_zero(t & ~SquareBit(q)), h);
+}
+
+// The moves of the three highest pieces that stay above the seven lowest
+// (their steps and the chains that hop over each other only) depend on the
+// three squares and on the highest of the seven, top, alone: for each top,
+// the offsets each offset of a run reaches by them. A flag per piece marks
+// those whose chains may land at or below top, where the seven lowest
+// squares decide; their chains are generated placement by placement.
+class InRunMoves {
+ public:
+  static const InRunMoves& ForTop(int top) {
+    static const std::array<InRunMoves, SquareCount> tables = [] {
+      std::array<InRunMoves, SquareCount> all{};
+      for (int t = RunLowPieces - 1; t <= SquareCount - 4; ++t) all[static_cast<std::size_t>(t)].Fill(t);
+      return all;
+    }();
+    return tables[static_cast<std::size_t>(top)];
+  }
+
+  // The neighbours' offsets of offset o.
+  const uint16_t* begin(int32_t o) const { return neighbours_.data() + first_[static_cast<std::size_t>(o)]; }
+  const uint16_t* end(int32_t o) const { return neighbours_.data() + first_[static_cast<std::size_t>(o) + 1]; }
+  // Bit i: the i-th lowest of the three may hop to top or below.
+  uint8_t ChainsLeaving(int32_t o) const { return leaving_[static_cast<std::size_t>(o)]; }
+  // The squares the i-th lowest of the three reaches by those chains, and
+  // its own square.
+  PlacementSet Reach(int32_t o, int i) const { return reach_[static_cast<std::size_t>(3 * o + i)]; }
+
+ private:
+  void Fill(int top) {
+    const PlacementSet above = AllSquaresSet & ~Below(top + 1);
+    const PlacementSet atOrBelow = Below(top + 1);
+    first_.push_back(0);
+    for (int q = SquareCount - 3; q > top; --q)
+      for (int m = SquareCount - 2; m > q; --m)
+        for (int h = m + 1; h < SquareCount; ++h) {
+          const PlacementSet t = SquareBit(q) | SquareBit(m) | SquareBit(h);
+          const PlacementSet free = above & ~t;
+          uint8_t leaving = 0;
+          int piece = 0;
+          for (PlacementSet pieces = t; pieces != 0; pieces &= pieces - 1, ++piece) {
+            const int from = std::countr_zero(pieces);
+            const PlacementSet start = SquareBit(from);
+            const auto add = [&](PlacementSet to) {
+              neighbours_.push_back(static_cast<uint16_t>(OffsetOfTriple(t ^ start ^ to)));
+            };
+            const PlacementSet steps = (((start & ~FileHSet) << 1) | ((start & ~FileCSet) >> 1) |
+                                        (start << BoardFiles) | (start >> BoardFiles)) &
+                                       free;
+            for (PlacementSet to = steps; to != 0; to &= to - 1) add(to & -to);
+            const PlacementSet ends = JumpLandings(t, from, above);
+            for (PlacementSet to = ends; to != 0; to &= to - 1) add(to & -to);
+            // A hop to top or below goes over a piece of the three or over a
+            // square at most top, which the seven lowest may hold.
+            if (HopTargets(ends | start, (t & ~start) | atOrBelow, atOrBelow) != 0)
+              leaving |= static_cast<uint8_t>(1u << piece);
+            reach_.push_back(ends | start);
+          }
+          leaving_.push_back(leaving);
+          first_.push_back(static_cast<uint32_t>(neighbours_.size()));
+        }
+  }
+
+  std::vector<uint32_t> first_;
+  std::vector<uint16_t> neighbours_;
+  std::vector<uint8_t> leaving_;
+  std::vector<PlacementSet> reach_;
+};
 
 std::string Describe(int32_t index) {
   return "index " + std::to_string(index) + " (" + SquaresText(ToPosition(UnrankPlacement(index))) + ")";
@@ -124,13 +221,16 @@ class RunChecker {
   }
 
   // Checks the placements start + offset for offset in [first, end) of the
-  // run that begins at `start`.
-  void CheckRun(int32_t start, int32_t first, int32_t end) {
+  // run that begins at `start`; returns the run's length.
+  int32_t CheckRun(int32_t start, int32_t first, int32_t end) {
     const PlacementSet low = LowSeven(UnrankPlacement(start));
     const int top = 63 - std::countl_zero(low);
     const int32_t length = OffsetsFrom(top + 1);
+    end = std::min(end, length);
     const uint8_t* run = bytes_ + start;
+    const InRunMoves& inRun = InRunMoves::ForTop(top);
     std::fill(lowest_.begin(), lowest_.begin() + length, uint8_t{255});
+    runWithTopMovedTo_.fill(-1);
     PrepareLowPieces(low, top);
     ApplyMovesBelowThree(low, top, length, first, end);
 
@@ -143,7 +243,8 @@ class RunChecker {
         offset = tierEnd;
         continue;
       }
-      const Tier tier = PrepareTier(low, q);
+      Tier tier = PrepareTier(low, q);
+      ApplyStepsAcross(low, top, q, std::max(first, offset), std::min(end, tierEnd));
       for (int middle = SquareCount - 2; middle > q; --middle)
         for (int high = middle + 1; high < SquareCount; ++high, ++offset) {
           if (offset < first || offset >= end) continue;
@@ -163,13 +264,17 @@ class RunChecker {
             continue;
           }
           const PlacementSet s = low | SquareBit(q) | SquareBit(middle) | SquareBit(high);
-          const int lowest = std::min<int>(lowest_[static_cast<std::size_t>(offset)], LowestOfOtherMoves(s, tier));
+          int lowest = lowest_[static_cast<std::size_t>(offset)];
+          for (const uint16_t* n = inRun.begin(offset); n != inRun.end(offset); ++n)
+            lowest = std::min<int>(lowest, run[*n]);
+          lowest = std::min(lowest, LowestOfOtherMoves(s, tier, inRun, offset));
           if (lowest < d - 1)
             AddFault({index, Fault::NeighbourTooLow, static_cast<uint8_t>(d)});
           else if (lowest != d - 1)
             AddFault({index, Fault::NoPrevious, static_cast<uint8_t>(d)});
         }
     }
+    return length;
   }
 
  private:
@@ -229,6 +334,69 @@ class RunChecker {
     }
   }
 
+  // For h from hFirst to SquareCount - 1, the offsets base + h of this run
+  // (clipped to [first, end)) against those of `other` given by otherOffset(h).
+  template <class OtherOffset>
+  void ApplyAlongHigh(int hFirst, int32_t base, int32_t first, int32_t end, const uint8_t* other,
+                      OtherOffset otherOffset) {
+    const int from = std::max(hFirst, static_cast<int>(first - base));
+    const int to = std::min(SquareCount, static_cast<int>(end - base));
+    for (int h = from; h < to; ++h) {
+      uint8_t& out = lowest_[static_cast<std::size_t>(base + h)];
+      out = std::min(out, other[otherOffset(h)]);
+    }
+  }
+
+  // The steps between F and t, for the offsets [first, end) of tier q: they
+  // are all vertical, since a step left from t lands on top or above it and a
+  // step right from F on q or below it. An up step of a piece y of F to
+  // z = y + 6 above q leads to the run of F - y + q with t' = {m, h, z}; a
+  // down step of a piece x of t to a free z = x - 6 at most top leads to the
+  // run of F - top + z with t' = t - x + top. Both are worked out by offsets.
+  void ApplyStepsAcross(PlacementSet low, int top, int q, int32_t first, int32_t end) {
+    if (first >= end) return;
+    // In the last tier, t = {33, 34, 35}, no square above q is free.
+    const PlacementSet upSteps = q < SquareCount - 3 ? low & ((AllSquaresSet & ~Below(q + 1)) >> BoardFiles) : 0;
+    for (PlacementSet ys = upSteps; ys != 0; ys &= ys - 1) {
+      const int y = std::countr_zero(ys);
+      const int z = y + BoardFiles;
+      const uint8_t* other = bytes_ + RankPlacement((low & ~SquareBit(y)) | SquareBit(q) | TopTriple);
+      for (int m = SquareCount - 2; m > q; --m) {
+        if (m == z) continue;
+        const int32_t base = OffsetOfTriple(q, m, 0);
+        if (z < m) {
+          const int32_t otherBase = OffsetOfTriple(z, m, 0);
+          ApplyAlongHigh(m + 1, base, first, end, other, [&](int h) { return otherBase + h; });
+        } else {
+          ApplyAlongHigh(m + 1, base, first, std::min<int32_t>(end, base + z), other,
+                         [&](int h) { return OffsetOfTriple(m, h, z); });
+          const int32_t otherBase = OffsetOfTriple(m, z, 0);
+          ApplyAlongHigh(z + 1, base, first, end, other, [&](int h) { return otherBase + h; });
+        }
+      }
+    }
+    const PlacementSet free = Below(top + 1) & ~low;
+    const PlacementSet withoutTop = low & ~SquareBit(top);
+    for (int x = q; x <= std::min(top + BoardFiles, SquareCount - 1); ++x) {
+      const int z = x - BoardFiles;
+      if (z < 0 || (free & SquareBit(z)) == 0) continue;
+      const uint8_t* other = bytes_ + RankPlacement(withoutTop | SquareBit(z) | TopTriple);
+      for (int m = SquareCount - 2; m > q; --m) {
+        const int32_t base = OffsetOfTriple(q, m, 0);
+        if (x == q) {
+          const int32_t otherBase = OffsetOfTriple(top, m, 0);
+          ApplyAlongHigh(m + 1, base, first, end, other, [&](int h) { return otherBase + h; });
+        } else if (x == m) {
+          const int32_t otherBase = OffsetOfTriple(top, q, 0);
+          ApplyAlongHigh(m + 1, base, first, end, other, [&](int h) { return otherBase + h; });
+        } else if (x > m) {
+          const int32_t otherOffset = OffsetOfTriple(top, q, m);
+          ApplyAlongHigh(x, base, first, std::min<int32_t>(end, base + x + 1), other, [&](int) { return otherOffset; });
+        }
+      }
+    }
+  }
+
   // The chain ends of each piece of F below top + 1, which serve every q.
   void PrepareLowPieces(PlacementSet low, int top) {
     lowPieces_ = 0;
@@ -250,14 +418,25 @@ class RunChecker {
   struct Tier {
     int q = 0;
     PlacementSet low = 0;
-    PlacementSet high = 0;     // squares from q on
+    PlacementSet high = 0;  // squares from q on
+    PlacementSet atOrBelowTop = 0;
+    int top = 0;
+    PlacementSet topBit = 0;
     PlacementSet stepsUp = 0;  // pieces of F that step to q or beyond, if free
     int chainPieces = 0;
-    std::array<std::pair<int, PlacementSet>, RunLowPieces> chains{};
-    // Where t must have a piece (over) or a gap (land) for any of them to
-    // hop from its ends below q to q or beyond.
-    PlacementSet over = 0;
-    PlacementSet land = 0;
+    // Per piece of F whose chains may reach q or beyond: its square, its
+    // ends below q, and the squares a hop from those (up or right, the only
+    // ways to q or beyond) passes over.
+    struct Chain {
+      int from = 0;
+      PlacementSet reached = 0;
+      PlacementSet overUp = 0;
+      PlacementSet overRight = 0;
+      int32_t runWithQ = -1;  // the start of the run of F - from + q, once needed
+    };
+    std::array<Chain, RunLowPieces> chains{};
+    PlacementSet overUp = 0;  // the union over the pieces
+    PlacementSet overRight = 0;
   };
 
   Tier PrepareTier(PlacementSet low, int q) const {
@@ -265,6 +444,9 @@ class RunChecker {
     tier.q = q;
     tier.low = low;
     tier.high = AllSquaresSet & ~Below(q);
+    tier.top = 63 - std::countl_zero(low);
+    tier.topBit = SquareBit(tier.top);
+    tier.atOrBelowTop = Below(tier.top + 1);
     tier.stepsUp = low & (((tier.high & ~FileCSet) >> 1) | (tier.high >> BoardFiles));
     for (int i = 0; i < lowPieces_; ++i) {
       const LowPiece& piece = pieces_[static_cast<std::size_t>(i)];
@@ -273,53 +455,75 @@ class RunChecker {
       if (!piece.grows && piece.spreadTop < q) continue;
       const PlacementSet reached = piece.grows ? JumpLandings(low, piece.from, Below(q)) : piece.reached;
       const PlacementSet ends = reached | SquareBit(piece.from);
-      tier.over |= Spread(ends) & tier.high;
-      tier.land |= HopTargets(ends, low & ~SquareBit(piece.from), tier.high);
-      tier.chains[static_cast<std::size_t>(tier.chainPieces++)] = {piece.from, reached};
+      Tier::Chain& chain = tier.chains[static_cast<std::size_t>(tier.chainPieces++)];
+      chain = {piece.from, reached, (ends << BoardFiles) & AllSquaresSet, (ends & ~FilesGHSet) << 1, -1};
+      tier.overUp |= chain.overUp;
+      tier.overRight |= chain.overRight;
     }
     return tier;
   }
 
-  // The lowest distance among the neighbours that ApplyMovesBelowThree did
-  // not take: every move of the three highest pieces, the steps of F to q or
-  // beyond, and the chain ends of F that need squares from q on.
-  int LowestOfOtherMoves(PlacementSet s, const Tier& tier) const {
+  // The lowest distance among the neighbours that neither ApplyMovesBelowThree
+  // nor the in-run table took: the steps of the three highest pieces to top
+  // or below, the chains of those flagged in chainsLeaving, the steps of F to
+  // q or beyond, and the chain ends of F that need squares from q on.
+  int LowestOfOtherMoves(PlacementSet s, Tier& tier, const InRunMoves& inRun, int32_t offset) {
+    unsigned chainsLeaving = inRun.ChainsLeaving(offset);
     const PlacementSet top3 = s & ~tier.low;
     const PlacementSet empty = AllSquaresSet & ~s;
     int lowest = 255;
-    const auto visit = [&](int from, int to) {
-      lowest = std::min<int>(lowest, bytes_[RankPlacement(s ^ SquareBit(from) ^ SquareBit(to))]);
-    };
-    const PlacementSet movers = top3 | tier.stepsUp;
-    for (PlacementSet m = movers & ~FileHSet & (empty >> 1); m != 0; m &= m - 1) {
-      const int from = std::countr_zero(m);
-      visit(from, from + 1);
-    }
-    for (PlacementSet m = top3 & ~FileCSet & (empty << 1); m != 0; m &= m - 1) {
-      const int from = std::countr_zero(m);
-      visit(from, from - 1);
-    }
-    for (PlacementSet m = movers & (empty >> BoardFiles); m != 0; m &= m - 1) {
-      const int from = std::countr_zero(m);
-      visit(from, from + BoardFiles);
-    }
-    for (PlacementSet m = top3 & (empty << BoardFiles); m != 0; m &= m - 1) {
-      const int from = std::countr_zero(m);
-      visit(from, from - BoardFiles);
-    }
-    for (PlacementSet pieces = top3 & HopStarts(s); pieces != 0; pieces &= pieces - 1) {
-      const int from = std::countr_zero(pieces);
-      for (PlacementSet e = JumpLandings(s, from); e != 0; e &= e - 1) visit(from, std::countr_zero(e));
-    }
-    if (((tier.over & s) | (tier.land & empty)) == 0) return lowest;
-    for (int i = 0; i < tier.chainPieces; ++i) {
-      const auto [from, reached] = tier.chains[static_cast<std::size_t>(i)];
+    const auto visit = [&](PlacementSet moved) { lowest = std::min<int>(lowest, bytes_[RankPlacement(moved)]); };
+    // A piece of t that lands at or below top: the run of F - top + e, where
+    // t - from + top gives the offset.
+    const PlacementSet freeBelow = empty & tier.atOrBelowTop;
+    for (int i = 0; chainsLeaving != 0; ++i, chainsLeaving >>= 1) {
+      if ((chainsLeaving & 1) == 0) continue;
+      const PlacementSet reach = inRun.Reach(offset, i);
+      const int from = std::countr_zero(reach & top3);
       const PlacementSet start = SquareBit(from);
-      if ((HopTargets(reached | start, s & ~start, empty) & tier.high) == 0) continue;
-      for (PlacementSet e = JumpLandings(s, from, AllSquaresSet, reached); e != 0; e &= e - 1)
-        visit(from, std::countr_zero(e));
+      // Only a hop down or left lands at top or below.
+      const PlacementSet landings =
+          (((s & (reach >> BoardFiles)) >> BoardFiles) | ((s & ((reach & ~FilesCDSet) >> 1)) >> 1)) & freeBelow;
+      if (landings == 0) continue;
+      const int32_t newOffset = OffsetOfTriple((top3 & ~start) | tier.topBit);
+      for (PlacementSet e = JumpLandings(s, from, AllSquaresSet, reach & ~start); e != 0; e &= e - 1) {
+        const int to = std::countr_zero(e);
+        if (to < tier.top)
+          lowest = std::min<int>(lowest, bytes_[RunWithTopMovedTo(tier, to) + newOffset]);
+        else
+          visit(s ^ start ^ SquareBit(to));
+      }
+    }
+    // A piece y of F that lands above q: the run of F - y + q, where
+    // t - q + e gives the offset.
+    const PlacementSet freeHigh = empty & tier.high;
+    const auto hopsUpOrRight = [&](PlacementSet overUp, PlacementSet overRight) {
+      return ((((s & overUp) << BoardFiles) | ((s & overRight) << 1)) & freeHigh) != 0;
+    };
+    if (!hopsUpOrRight(tier.overUp, tier.overRight)) return lowest;
+    const PlacementSet aboveQ = top3 & ~SquareBit(tier.q);
+    for (int i = 0; i < tier.chainPieces; ++i) {
+      Tier::Chain& chain = tier.chains[static_cast<std::size_t>(i)];
+      if (!hopsUpOrRight(chain.overUp, chain.overRight)) continue;
+      const PlacementSet start = SquareBit(chain.from);
+      for (PlacementSet e = JumpLandings(s, chain.from, AllSquaresSet, chain.reached); e != 0; e &= e - 1) {
+        const int to = std::countr_zero(e);
+        if (to > tier.q) {
+          if (chain.runWithQ < 0) chain.runWithQ = RankPlacement((tier.low & ~start) | SquareBit(tier.q) | TopTriple);
+          lowest = std::min<int>(lowest, bytes_[chain.runWithQ + OffsetOfTriple(aboveQ | SquareBit(to))]);
+        } else {
+          visit(s ^ start ^ SquareBit(to));
+        }
+      }
     }
     return lowest;
+  }
+
+  // The start of the run of F - top + e, for a free square e below top.
+  int32_t RunWithTopMovedTo(const Tier& tier, int e) {
+    int32_t& run = runWithTopMovedTo_[static_cast<std::size_t>(e)];
+    if (run < 0) run = RankPlacement((tier.low & ~tier.topBit) | SquareBit(e) | TopTriple);
+    return run;
   }
 
   const uint8_t* bytes_;
@@ -333,6 +537,7 @@ class RunChecker {
     int spreadTop = 0;
   };
   int lowPieces_ = 0;
+  std::array<int32_t, SquareCount> runWithTopMovedTo_{};
   std::array<LowPiece, RunLowPieces> pieces_{};
 };
 
@@ -380,11 +585,7 @@ VerifyReport VerifyDistances(const uint8_t* bytes, uint64_t size, const VerifyOp
             const int32_t end = std::min(PositionCount, first + RangeSize);
             auto [runStart, length] = RunChecker::RunOf(first);
             if (runStart < first) runStart += length;
-            while (runStart < end) {
-              length = RunChecker::RunOf(runStart).second;
-              checker.CheckRun(runStart, 0, length);
-              runStart += length;
-            }
+            while (runStart < end) runStart += checker.CheckRun(runStart, 0, PositionCount);
           }
           itemsDone.fetch_add(1);
         }

@@ -49,31 +49,82 @@ class VerifyFullBuild : public testing::Test {
   const FullBuild* build = nullptr;
 };
 
-// The one check of the whole built file.
-TEST_F(VerifyFullBuild, PassesOnTheBuiltDatabase) {
-  SKIP_IF_FULL_VERIFY_TOO_SLOW();
-  int reports = 0;
-  VerifyOptions options;
-  options.onProgress = [&](double fraction) {
-    EXPECT_GE(fraction, 0.0);
-    EXPECT_LE(fraction, 1.0);
-    ++reports;
-  };
-  const VerifyReport report = VerifyDistances(build->file.data(), build->file.size(), options);
-  EXPECT_TRUE(report.ok) << AllFaults(report);
-  EXPECT_EQ(report.faultCount, 0u);
-  EXPECT_EQ(report.countPerDistance, build->result.countPerDistance);
-  EXPECT_EQ(report.maxDistance, static_cast<int>(build->result.countPerDistance.size()) - 1);
-  EXPECT_GT(reports, 0);
-  RecordProperty("verify_seconds", std::to_string(report.seconds));
-}
-
 // The placements and all their neighbours.
 std::vector<int32_t> WithNeighbours(const std::vector<int32_t>& indices) {
   std::vector<int32_t> all = indices;
   for (const int32_t index : indices)
     for (const PlacementSet next : DistinctSuccessors(UnrankPlacement(index))) all.push_back(RankPlacement(next));
   return all;
+}
+
+// The rule, placement by placement over all its neighbours: the fault count
+// of each placement, 0 or 1.
+bool FaultyByThePlainRule(const std::vector<uint8_t>& bytes, int32_t index) {
+  const int d = bytes[static_cast<std::size_t>(index)];
+  if (d > MaxPackedDistance) return true;
+  if (index == GoalIndex) return d != 0;
+  if (d == 0) return true;
+  int lowest = 256;
+  auto moves = std::make_unique<TMoveList>();
+  GenerateSuccessors(Unranked(index), *moves);
+  for (const TPosition& next : *moves)
+    lowest = std::min<int>(lowest, bytes[static_cast<std::size_t>(RankPosition(next))]);
+  return lowest != d - 1;
+}
+
+// Bytes moved up and down at random.
+std::vector<int32_t> DamageAtRandom(std::vector<uint8_t>& bytes, int count, uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::vector<int32_t> touched;
+  for (int i = 0; i < count; ++i) {
+    const auto index = static_cast<int32_t>(random() % PositionCount);
+    const int change = static_cast<int>(random() % 5) - 2;  // -2..2
+    const int value = std::clamp(bytes[static_cast<std::size_t>(index)] + change, 0, 33);
+    bytes[static_cast<std::size_t>(index)] = static_cast<uint8_t>(value);
+    touched.push_back(index);
+  }
+  return touched;
+}
+
+// The one check of the whole built file, with a few bytes changed: every
+// placement away from them passes, and around them the walk finds exactly
+// the faults of the plain rule.
+TEST_F(VerifyFullBuild, PassesTheBuiltFileButForTheChangedBytes) {
+  SKIP_IF_FULL_VERIFY_TOO_SLOW();
+  std::vector<uint8_t> damaged = build->file;
+  std::vector<int32_t> touched = DamageAtRandom(damaged, 40, 7);
+  // The first and last placements, and the goal.
+  for (const int32_t index : {0, 1, GoalIndex, PositionCount - 1}) {
+    damaged[static_cast<std::size_t>(index)] = static_cast<uint8_t>(damaged[static_cast<std::size_t>(index)] + 1);
+    touched.push_back(index);
+  }
+  const std::vector<int32_t> around = WithNeighbours(touched);
+  std::set<int32_t> expected;
+  for (const int32_t index : around)
+    if (FaultyByThePlainRule(damaged, index)) expected.insert(index);
+
+  int reports = 0;
+  VerifyOptions options;
+  options.maxFaults = 1 << 20;
+  options.onProgress = [&](double fraction) {
+    EXPECT_GE(fraction, 0.0);
+    EXPECT_LE(fraction, 1.0);
+    ++reports;
+  };
+  const VerifyReport report = VerifyDistances(damaged.data(), damaged.size(), options);
+  EXPECT_FALSE(report.ok);
+  EXPECT_EQ(report.faultCount, expected.size()) << AllFaults(report);
+  ASSERT_EQ(report.faults.size(), expected.size());
+  auto named = expected.begin();
+  for (const std::string& fault : report.faults) {
+    EXPECT_TRUE(fault.find("index " + std::to_string(*named) + " (") != std::string::npos) << fault;
+    ++named;
+  }
+  std::vector<int64_t> counts(34);
+  for (const uint8_t byte : damaged) ++counts[byte];
+  EXPECT_EQ(report.countPerDistance, std::vector<int64_t>(counts.begin(), counts.begin() + report.maxDistance + 1));
+  EXPECT_GT(reports, 0);
+  RecordProperty("verify_seconds", std::to_string(report.seconds));
 }
 
 // Damaged placements are named, and so are their neighbours that now see a
@@ -126,34 +177,11 @@ TEST_F(VerifyFullBuild, NamesEachDamagedPlacement) {
   EXPECT_LE(checked, static_cast<int64_t>(options.only.size()));
 }
 
-// The rule, placement by placement over all its neighbours: the fault count
-// of each placement, 0 or 1.
-bool FaultyByThePlainRule(const std::vector<uint8_t>& bytes, int32_t index) {
-  const int d = bytes[static_cast<std::size_t>(index)];
-  if (d > MaxPackedDistance) return true;
-  if (index == GoalIndex) return d != 0;
-  if (d == 0) return true;
-  int lowest = 256;
-  auto moves = std::make_unique<TMoveList>();
-  GenerateSuccessors(Unranked(index), *moves);
-  for (const TPosition& next : *moves)
-    lowest = std::min<int>(lowest, bytes[static_cast<std::size_t>(RankPosition(next))]);
-  return lowest != d - 1;
-}
-
 // Bytes moved up and down at random, and the placements around them checked
 // both ways: the run-by-run walk finds exactly the faults of the plain rule.
 TEST_F(VerifyFullBuild, FindsTheFaultsOfThePlainRuleAroundRandomDamage) {
   std::vector<uint8_t> damaged = build->file;
-  std::mt19937_64 random(11);
-  std::vector<int32_t> touched;
-  for (int i = 0; i < 300; ++i) {
-    const auto index = static_cast<int32_t>(random() % PositionCount);
-    const int change = static_cast<int>(random() % 5) - 2;  // -2..2
-    const int value = std::clamp(damaged[static_cast<std::size_t>(index)] + change, 0, 33);
-    damaged[static_cast<std::size_t>(index)] = static_cast<uint8_t>(value);
-    touched.push_back(index);
-  }
+  std::vector<int32_t> touched = DamageAtRandom(damaged, 300, 11);
   // Some whole runs too, with their first and last placements.
   for (const int32_t index : {0, 1, 2, GoalIndex, PositionCount - 2, PositionCount - 1}) touched.push_back(index);
   const std::vector<int32_t> checked = WithNeighbours(touched);
