@@ -160,6 +160,20 @@ class InRunMoves {
   std::vector<PlacementSet> reach_;
 };
 
+// The chain ends of the piece on `from` that lie beyond `known`, the ends
+// already found, given `first`, all the squares one hop from them that are
+// not: the search goes on from those alone.
+constexpr PlacementSet MoreChainEnds(PlacementSet s, int from, PlacementSet known, PlacementSet first) {
+  const PlacementSet over = s & ~SquareBit(from);
+  const PlacementSet onto = AllSquaresSet & ~s;
+  PlacementSet reached = known | first;
+  for (PlacementSet frontier = first; frontier != 0;) {
+    frontier = HopTargets(frontier, over, onto) & ~reached;
+    reached |= frontier;
+  }
+  return reached & ~known;
+}
+
 std::string Describe(int32_t index) {
   return "index " + std::to_string(index) + " (" + SquaresText(ToPosition(UnrankPlacement(index))) + ")";
 }
@@ -376,23 +390,25 @@ class RunChecker {
       }
     }
     const PlacementSet free = Below(top + 1) & ~low;
-    const PlacementSet withoutTop = low & ~SquareBit(top);
     for (int x = q; x <= std::min(top + BoardFiles, SquareCount - 1); ++x) {
       const int z = x - BoardFiles;
       if (z < 0 || (free & SquareBit(z)) == 0) continue;
-      const uint8_t* other = bytes_ + RankPlacement(withoutTop | SquareBit(z) | TopTriple);
-      for (int m = SquareCount - 2; m > q; --m) {
-        const int32_t base = OffsetOfTriple(q, m, 0);
-        if (x == q) {
+      const uint8_t* other = bytes_ + RunWithTopMovedTo(low, top, z);
+      if (x == q) {
+        for (int m = SquareCount - 2; m > q; --m) {
           const int32_t otherBase = OffsetOfTriple(top, m, 0);
-          ApplyAlongHigh(m + 1, base, first, end, other, [&](int h) { return otherBase + h; });
-        } else if (x == m) {
-          const int32_t otherBase = OffsetOfTriple(top, q, 0);
-          ApplyAlongHigh(m + 1, base, first, end, other, [&](int h) { return otherBase + h; });
-        } else if (x > m) {
-          const int32_t otherOffset = OffsetOfTriple(top, q, m);
-          ApplyAlongHigh(x, base, first, std::min<int32_t>(end, base + x + 1), other, [&](int) { return otherOffset; });
+          ApplyAlongHigh(m + 1, OffsetOfTriple(q, m, 0), first, end, other, [&](int h) { return otherBase + h; });
         }
+        continue;
+      }
+      // x as the middle square, then as the highest.
+      const int32_t otherBase = OffsetOfTriple(top, q, 0);
+      ApplyAlongHigh(x + 1, OffsetOfTriple(q, x, 0), first, end, other, [&](int h) { return otherBase + h; });
+      for (int m = q + 1; m < x; ++m) {
+        const int32_t offset = OffsetOfTriple(q, m, x);
+        if (offset < first || offset >= end) continue;
+        uint8_t& out = lowest_[static_cast<std::size_t>(offset)];
+        out = std::min(out, other[OffsetOfTriple(top, q, m)]);
       }
     }
   }
@@ -486,10 +502,10 @@ class RunChecker {
           (((s & (reach >> BoardFiles)) >> BoardFiles) | ((s & ((reach & ~FilesCDSet) >> 1)) >> 1)) & freeBelow;
       if (landings == 0) continue;
       const int32_t newOffset = OffsetOfTriple((top3 & ~start) | tier.topBit);
-      for (PlacementSet e = JumpLandings(s, from, AllSquaresSet, reach & ~start); e != 0; e &= e - 1) {
+      for (PlacementSet e = MoreChainEnds(s, from, reach, landings); e != 0; e &= e - 1) {
         const int to = std::countr_zero(e);
         if (to < tier.top)
-          lowest = std::min<int>(lowest, bytes_[RunWithTopMovedTo(tier, to) + newOffset]);
+          lowest = std::min<int>(lowest, bytes_[RunWithTopMovedTo(tier.low, tier.top, to) + newOffset]);
         else
           visit(s ^ start ^ SquareBit(to));
       }
@@ -498,15 +514,16 @@ class RunChecker {
     // t - q + e gives the offset.
     const PlacementSet freeHigh = empty & tier.high;
     const auto hopsUpOrRight = [&](PlacementSet overUp, PlacementSet overRight) {
-      return ((((s & overUp) << BoardFiles) | ((s & overRight) << 1)) & freeHigh) != 0;
+      return (((s & overUp) << BoardFiles) | ((s & overRight) << 1)) & freeHigh;
     };
-    if (!hopsUpOrRight(tier.overUp, tier.overRight)) return lowest;
+    if (hopsUpOrRight(tier.overUp, tier.overRight) == 0) return lowest;
     const PlacementSet aboveQ = top3 & ~SquareBit(tier.q);
     for (int i = 0; i < tier.chainPieces; ++i) {
       Tier::Chain& chain = tier.chains[static_cast<std::size_t>(i)];
-      if (!hopsUpOrRight(chain.overUp, chain.overRight)) continue;
+      const PlacementSet landings = hopsUpOrRight(chain.overUp, chain.overRight);
+      if (landings == 0) continue;
       const PlacementSet start = SquareBit(chain.from);
-      for (PlacementSet e = JumpLandings(s, chain.from, AllSquaresSet, chain.reached); e != 0; e &= e - 1) {
+      for (PlacementSet e = MoreChainEnds(s, chain.from, chain.reached | start, landings); e != 0; e &= e - 1) {
         const int to = std::countr_zero(e);
         if (to > tier.q) {
           if (chain.runWithQ < 0) chain.runWithQ = RankPlacement((tier.low & ~start) | SquareBit(tier.q) | TopTriple);
@@ -520,9 +537,9 @@ class RunChecker {
   }
 
   // The start of the run of F - top + e, for a free square e below top.
-  int32_t RunWithTopMovedTo(const Tier& tier, int e) {
+  int32_t RunWithTopMovedTo(PlacementSet low, int top, int e) {
     int32_t& run = runWithTopMovedTo_[static_cast<std::size_t>(e)];
-    if (run < 0) run = RankPlacement((tier.low & ~tier.topBit) | SquareBit(e) | TopTriple);
+    if (run < 0) run = RankPlacement((low & ~SquareBit(top)) | SquareBit(e) | TopTriple);
     return run;
   }
 
