@@ -66,6 +66,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -170,6 +171,12 @@ class Claimer {
 // three million placements.
 constexpr bool PushIsCheaper(int64_t frontier, int64_t unreached) { return frontier <= unreached + 3'000'000; }
 
+// Up to this many placements in the frontier, a level makes every move of
+// each one by one (PushEveryMove): about 0.35 us of one core per placement,
+// while the passes over whole blocks cost some 0.1-0.4 s a level however
+// small the frontier. Measured: about even at two million.
+constexpr int64_t EveryMoveFrontier = 1'500'000;
+
 class Build {
  public:
   Build(TBuf& buf, const BuildOptions& options);
@@ -206,6 +213,7 @@ class Build {
   void MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
   void PushAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
   void PullAcross(Block& block, std::size_t item, uint8_t level, ThreadState& state);
+  void PushEveryMove(std::size_t item, uint8_t level, ThreadState& state);
 
   std::size_t RowsPerItem(const Block& block) const {
     return static_cast<std::size_t>(std::max(1, (1 << 15) / std::max(block.columns, 1)));
@@ -571,6 +579,29 @@ void Build::PullAcross(Block& block, std::size_t item, uint8_t level, ThreadStat
   state.settled.fetch_add(settled, std::memory_order_relaxed);
 }
 
+// A level with a small frontier: every move of each of its placements, one by
+// one, as the plain search makes them but with the frontier's bits instead of
+// a scan of the whole array; 1024 placements a flag, 256 flags an item.
+void Build::PushEveryMove(std::size_t item, uint8_t level, ThreadState& state) {
+  constexpr std::size_t WordsPerFlag = std::size_t{1} << (FlagBytesShift - 6);
+  constexpr std::size_t FlagsPerItem = 256;
+  const std::size_t firstFlag = item * FlagsPerItem;
+  const std::size_t endFlag = std::min(flagCount_, firstFlag + FlagsPerItem);
+  Claimer claimer(bytes_, nextFlags_, level, state);
+  for (std::size_t f = firstFlag; f < endFlag; ++f) {
+    if (flags_[f] == 0) continue;
+    for (std::size_t w = f * WordsPerFlag; w < (f + 1) * WordsPerFlag; ++w)
+      for (uint64_t bits = frontier_[w]; bits != 0; bits &= bits - 1) {
+        const PlacementSet s =
+            UnrankPlacement(static_cast<int32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+        ForEachSuccessorSet(s, [&](PlacementSet next) {
+          claimer.Add(next);
+          return false;
+        });
+      }
+  }
+}
+
 BuildResult Build::Run() {
   BuildResult result;
   start_ = Clock::now();
@@ -602,32 +633,38 @@ BuildResult Build::Run() {
     // assigns 14 on, pulling is the cheaper).
     const int64_t frontierCount = result.countPerDistance.back();
     const bool pushed = PushIsCheaper(frontierCount, (PositionCount - settledBefore_) * 2 / 5);
-    std::vector<Phase> phases;
-    phases.push_back({(flagCount_ + 255) / 256, [&](int, std::size_t item) { ExtractFrontier(item, previous); }});
     const auto frontierIn = [&](int k) {
       return k >= 0 && k < Blocks && frontierInBlock_[static_cast<std::size_t>(k)] != 0;
     };
-    for (const Block& block : blocks_) {
-      if (frontierIn(block.pieces)) {
-        const std::size_t rowStrips = static_cast<std::size_t>(block.columnWords);
-        const std::size_t columnStrips = static_cast<std::size_t>(block.rowWords);
-        phases.push_back({rowStrips, [&](int, std::size_t strip) { TransposeRows(block, strip); }});
-        phases.push_back({columnStrips, [&](int, std::size_t item) { MoveColumns(block, item); }});
-        phases.push_back({columnStrips, [&](int, std::size_t strip) { TransposeColumnsBack(block, strip); }});
+    std::vector<Phase> phases;
+    phases.push_back({(flagCount_ + 255) / 256, [&](int, std::size_t item) { ExtractFrontier(item, previous); }});
+    if (frontierCount <= EveryMoveFrontier) {
+      phases.push_back({(flagCount_ + 255) / 256, [&](int t, std::size_t item) {
+                          PushEveryMove(item, byte, states_[static_cast<std::size_t>(t)]);
+                        }});
+    } else {
+      for (const Block& block : blocks_) {
+        if (frontierIn(block.pieces)) {
+          const std::size_t rowStrips = static_cast<std::size_t>(block.columnWords);
+          const std::size_t columnStrips = static_cast<std::size_t>(block.rowWords);
+          phases.push_back({rowStrips, [&](int, std::size_t strip) { TransposeRows(block, strip); }});
+          phases.push_back({columnStrips, [&](int, std::size_t item) { MoveColumns(block, item); }});
+          phases.push_back({columnStrips, [&](int, std::size_t strip) { TransposeColumnsBack(block, strip); }});
+        }
+        if (frontierIn(block.pieces - 1) || frontierIn(block.pieces) || frontierIn(block.pieces + 1))
+          phases.push_back({ItemsOf(block), [&](int t, std::size_t item) {
+                              MoveRowsAndSettle(block, item, byte, states_[static_cast<std::size_t>(t)]);
+                            }});
       }
-      if (frontierIn(block.pieces - 1) || frontierIn(block.pieces) || frontierIn(block.pieces + 1))
-        phases.push_back({ItemsOf(block), [&](int t, std::size_t item) {
-                            MoveRowsAndSettle(block, item, byte, states_[static_cast<std::size_t>(t)]);
-                          }});
+      phases.push_back({rowItems_.size(), [&](int t, std::size_t k) {
+                          Block& block = blocks_[static_cast<std::size_t>(rowItems_[k].first)];
+                          ThreadState& state = states_[static_cast<std::size_t>(t)];
+                          if (!pushed)
+                            PullAcross(block, rowItems_[k].second, byte, state);
+                          else if (frontierIn(block.pieces))
+                            PushAcross(block, rowItems_[k].second, byte, state);
+                        }});
     }
-    phases.push_back({rowItems_.size(), [&](int t, std::size_t k) {
-                        Block& block = blocks_[static_cast<std::size_t>(rowItems_[k].first)];
-                        ThreadState& state = states_[static_cast<std::size_t>(t)];
-                        if (!pushed)
-                          PullAcross(block, rowItems_[k].second, byte, state);
-                        else if (frontierIn(block.pieces))
-                          PushAcross(block, rowItems_[k].second, byte, state);
-                      }});
     RunPhases(level, phases);
     if (Cancelled()) {
       result.cancelled = true;
