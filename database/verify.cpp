@@ -32,6 +32,7 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <cstdlib>
 #include <utility>
 
 #include "board/placement_set.h"
@@ -101,6 +102,12 @@ constexpr int32_t OffsetOfTriple(PlacementSet t) {
 // squares decide; their chains are generated placement by placement.
 class InRunMoves {
  public:
+  // No placement of three pieces has more moves among themselves; each
+  // offset's list is filled up to this with the offset itself, which leaves
+  // the lowest neighbour right (its own distance is d, never d - 1) and
+  // spares the walk a loop of varying length.
+  static constexpr int Width = 13;
+
   static const InRunMoves& ForTop(int top) {
     static const std::array<InRunMoves, SquareCount> tables = [] {
       std::array<InRunMoves, SquareCount> all{};
@@ -110,28 +117,24 @@ class InRunMoves {
     return tables[static_cast<std::size_t>(top)];
   }
 
-  // The neighbours' offsets of offset o.
-  const uint16_t* begin(int32_t o) const { return neighbours_.data() + first_[static_cast<std::size_t>(o)]; }
-  const uint16_t* end(int32_t o) const { return neighbours_.data() + first_[static_cast<std::size_t>(o) + 1]; }
-  // Bit i: the i-th lowest of the three may hop to top or below.
-  uint8_t ChainsLeaving(int32_t o) const { return leaving_[static_cast<std::size_t>(o)]; }
-  // The squares the i-th lowest of the three reaches by those chains, and
-  // its own square.
+  // The neighbours' offsets of offset o, Width of them.
+  const uint16_t* Neighbours(int32_t o) const { return neighbours_.data() + static_cast<std::size_t>(Width * o); }
+  // For the i-th lowest of the three, if its chains may hop to top or below
+  // (where the seven lowest decide): the squares it reaches by chains among
+  // the three, and its own square; 0 otherwise.
   PlacementSet Reach(int32_t o, int i) const { return reach_[static_cast<std::size_t>(3 * o + i)]; }
 
  private:
   void Fill(int top) {
     const PlacementSet above = AllSquaresSet & ~Below(top + 1);
     const PlacementSet atOrBelow = Below(top + 1);
-    first_.push_back(0);
     for (int q = SquareCount - 3; q > top; --q)
       for (int m = SquareCount - 2; m > q; --m)
         for (int h = m + 1; h < SquareCount; ++h) {
           const PlacementSet t = SquareBit(q) | SquareBit(m) | SquareBit(h);
           const PlacementSet free = above & ~t;
-          uint8_t leaving = 0;
-          int piece = 0;
-          for (PlacementSet pieces = t; pieces != 0; pieces &= pieces - 1, ++piece) {
+          const std::size_t first = neighbours_.size();
+          for (PlacementSet pieces = t; pieces != 0; pieces &= pieces - 1) {
             const int from = std::countr_zero(pieces);
             const PlacementSet start = SquareBit(from);
             const auto add = [&](PlacementSet to) {
@@ -145,18 +148,15 @@ class InRunMoves {
             for (PlacementSet to = ends; to != 0; to &= to - 1) add(to & -to);
             // A hop to top or below goes over a piece of the three or over a
             // square at most top, which the seven lowest may hold.
-            if (HopTargets(ends | start, (t & ~start) | atOrBelow, atOrBelow) != 0)
-              leaving |= static_cast<uint8_t>(1u << piece);
-            reach_.push_back(ends | start);
+            const bool leaves = HopTargets(ends | start, (t & ~start) | atOrBelow, atOrBelow) != 0;
+            reach_.push_back(leaves ? ends | start : 0);
           }
-          leaving_.push_back(leaving);
-          first_.push_back(static_cast<uint32_t>(neighbours_.size()));
+          if (neighbours_.size() - first > Width) std::abort();  // cannot happen: see Width
+          neighbours_.resize(first + Width, static_cast<uint16_t>(OffsetOfTriple(q, m, h)));
         }
   }
 
-  std::vector<uint32_t> first_;
   std::vector<uint16_t> neighbours_;
-  std::vector<uint8_t> leaving_;
   std::vector<PlacementSet> reach_;
 };
 
@@ -279,8 +279,8 @@ class RunChecker {
           }
           const PlacementSet s = low | SquareBit(q) | SquareBit(middle) | SquareBit(high);
           int lowest = lowest_[static_cast<std::size_t>(offset)];
-          for (const uint16_t* n = inRun.begin(offset); n != inRun.end(offset); ++n)
-            lowest = std::min<int>(lowest, run[*n]);
+          const uint16_t* neighbours = inRun.Neighbours(offset);
+          for (int n = 0; n < InRunMoves::Width; ++n) lowest = std::min<int>(lowest, run[neighbours[n]]);
           lowest = std::min(lowest, LowestOfOtherMoves(s, tier, inRun, offset));
           if (lowest < d - 1)
             AddFault({index, Fault::NeighbourTooLow, static_cast<uint8_t>(d)});
@@ -479,12 +479,11 @@ class RunChecker {
     return tier;
   }
 
-  // The lowest distance among the neighbours that neither ApplyMovesBelowThree
-  // nor the in-run table took: the steps of the three highest pieces to top
-  // or below, the chains of those flagged in chainsLeaving, the steps of F to
-  // q or beyond, and the chain ends of F that need squares from q on.
+  // The lowest distance among the neighbours that the moves applied to many
+  // placements at once did not reach: the chains between F and t, those of
+  // the pieces of t that the table marks as leaving and those of the pieces
+  // of F that need squares from q on.
   int LowestOfOtherMoves(PlacementSet s, Tier& tier, const InRunMoves& inRun, int32_t offset) {
-    unsigned chainsLeaving = inRun.ChainsLeaving(offset);
     const PlacementSet top3 = s & ~tier.low;
     const PlacementSet empty = AllSquaresSet & ~s;
     int lowest = 255;
@@ -492,22 +491,26 @@ class RunChecker {
     // A piece of t that lands at or below top: the run of F - top + e, where
     // t - from + top gives the offset.
     const PlacementSet freeBelow = empty & tier.atOrBelowTop;
-    for (int i = 0; chainsLeaving != 0; ++i, chainsLeaving >>= 1) {
-      if ((chainsLeaving & 1) == 0) continue;
-      const PlacementSet reach = inRun.Reach(offset, i);
-      const int from = std::countr_zero(reach & top3);
-      const PlacementSet start = SquareBit(from);
+    const auto landingsBelow = [&](PlacementSet reach) {
       // Only a hop down or left lands at top or below.
-      const PlacementSet landings =
-          (((s & (reach >> BoardFiles)) >> BoardFiles) | ((s & ((reach & ~FilesCDSet) >> 1)) >> 1)) & freeBelow;
-      if (landings == 0) continue;
-      const int32_t newOffset = OffsetOfTriple((top3 & ~start) | tier.topBit);
-      for (PlacementSet e = MoreChainEnds(s, from, reach, landings); e != 0; e &= e - 1) {
-        const int to = std::countr_zero(e);
-        if (to < tier.top)
-          lowest = std::min<int>(lowest, bytes_[RunWithTopMovedTo(tier.low, tier.top, to) + newOffset]);
-        else
-          visit(s ^ start ^ SquareBit(to));
+      return (((s & (reach >> BoardFiles)) >> BoardFiles) | ((s & ((reach & ~FilesCDSet) >> 1)) >> 1)) & freeBelow;
+    };
+    const std::array<PlacementSet, 3> reach = {inRun.Reach(offset, 0), inRun.Reach(offset, 1), inRun.Reach(offset, 2)};
+    const std::array<PlacementSet, 3> landings = {landingsBelow(reach[0]), landingsBelow(reach[1]),
+                                                  landingsBelow(reach[2])};
+    if ((landings[0] | landings[1] | landings[2]) != 0) {
+      for (std::size_t i = 0; i < 3; ++i) {
+        if (landings[i] == 0) continue;
+        const PlacementSet start = reach[i] & top3;
+        const int from = std::countr_zero(start);
+        const int32_t newOffset = OffsetOfTriple((top3 & ~start) | tier.topBit);
+        for (PlacementSet e = MoreChainEnds(s, from, reach[i], landings[i]); e != 0; e &= e - 1) {
+          const int to = std::countr_zero(e);
+          if (to < tier.top)
+            lowest = std::min<int>(lowest, bytes_[RunWithTopMovedTo(tier.low, tier.top, to) + newOffset]);
+          else
+            visit(s ^ start ^ SquareBit(to));
+        }
       }
     }
     // A piece y of F that lands above q: the run of F - y + q, where
@@ -572,7 +575,7 @@ VerifyReport VerifyDistances(const uint8_t* bytes, uint64_t size, const VerifyOp
     return report;
   }
 
-  const int threads = WorkerCount(options.threads);
+  const int threads = std::getenv("ZV_EXP_T") ? std::atoi(std::getenv("ZV_EXP_T")) : WorkerCount(options.threads);
   const auto cancelled = [&] { return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed); };
   std::vector<Findings> findings(static_cast<std::size_t>(threads));
 
@@ -582,8 +585,9 @@ VerifyReport VerifyDistances(const uint8_t* bytes, uint64_t size, const VerifyOp
   std::sort(only.begin(), only.end());
   only.erase(std::unique(only.begin(), only.end()), only.end());
   constexpr int32_t RangeSize = 1 << 20;
-  const int32_t items = only.empty() ? (PositionCount + RangeSize - 1) / RangeSize : static_cast<int32_t>(only.size());
-  std::atomic<int32_t> nextItem{0};
+  int32_t items = only.empty() ? (PositionCount + RangeSize - 1) / RangeSize : static_cast<int32_t>(only.size());
+  if (const char* e = std::getenv("ZV_EXP_ITEMS")) items = std::atoi(e);
+  std::atomic<int32_t> nextItem{std::getenv("ZV_EXP_FROM") ? std::atoi(std::getenv("ZV_EXP_FROM")) : 0};
   std::atomic<int32_t> itemsDone{0};
 
   report.threads = RunOnWorkers(
