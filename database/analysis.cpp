@@ -79,20 +79,34 @@ struct NoStore {
 
 void PlacementAnalysis::Start(PlacementSet placement) {
   placement_ = placement;
-  index_ = RankPlacement(placement);
+  indices_[0] = RankPlacement(placement);
   GenerateMoveSquares(placement, moves_);
   for (int k = 0; k < moves_.count; ++k) {
     const MoveSquares move = moves_.entries[static_cast<std::size_t>(k)];
-    successors_[static_cast<std::size_t>(k)] = RankPlacement(placement ^ SquareBit(move.from) ^ SquareBit(move.to));
+    indices_[static_cast<std::size_t>(k) + 1] = RankPlacement(placement ^ SquareBit(move.from) ^ SquareBit(move.to));
   }
 }
 
+namespace {
+
+void ReadValues(const MappedStore& store, const int32_t* indices, std::size_t n, int* values) {
+  store.GetValues(indices, n, values);
+}
+
+template <typename Store>
+void ReadValues(const Store& store, const int32_t* indices, std::size_t n, int* values) {
+  for (std::size_t k = 0; k < n; ++k) values[k] = store.GetValue(indices[k]);
+}
+
+}  // namespace
+
 template <typename Store>
 void PlacementAnalysis::FinishWith(const Store& store) {
-  distance_ = store.GetValue(index_);
   const auto count = static_cast<std::size_t>(moves_.count);
+  ReadValues(store, indices_.data(), count + 1, values_.data());
+  distance_ = values_[0];
   for (std::size_t k = 0; k < count; ++k)
-    rows_[k] = static_cast<uint32_t>(store.GetValue(successors_[k]) + 1) << 16 | static_cast<uint32_t>(k);
+    rows_[k] = static_cast<uint32_t>(values_[k + 1] + 1) << 16 | static_cast<uint32_t>(k);
   ExchangeSortByTotal(rows_.data(), count);
   best_.fill(NoMove);
   for (std::size_t r = 0; r < count; ++r) {

@@ -54,10 +54,10 @@ class PlacementAnalysis {
   void Finish(const THuf* store);  // nullptr: every distance reads 0
 
   PlacementSet Placement() const { return placement_; }
-  int32_t Index() const { return index_; }
+  int32_t Index() const { return indices_[0]; }
   int Distance() const { return distance_; }
   // Indices of the positions the moves lead to, in generation order; known after Start.
-  const int32_t* SuccessorIndices() const { return successors_.data(); }
+  const int32_t* SuccessorIndices() const { return indices_.data() + 1; }
   int MoveCount() const { return moves_.count; }
 
   // Row r of the table (0 <= r < MoveCount()), as Analysis::rows orders them; after Finish.
@@ -72,10 +72,10 @@ class PlacementAnalysis {
   void FinishWith(const Store& store);
 
   PlacementSet placement_ = 0;
-  int32_t index_ = 0;
   int distance_ = 0;
   MoveSquaresList moves_;
-  std::array<int32_t, TMoveList::Capacity> successors_;
+  std::array<int32_t, TMoveList::Capacity + 1> indices_;  // the placement's own, then its successors'
+  std::array<int, TMoveList::Capacity + 1> values_;
   std::array<uint32_t, TMoveList::Capacity> rows_;  // total << 16 | entry in moves_
   std::array<int8_t, SquareCount> best_;
 };

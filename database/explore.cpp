@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "board/moves.h"
+#include "board/placement_set.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
 #include "database/analysis.h"
@@ -59,6 +62,9 @@ OptimalLineResult FollowTopRows(const TPosition& p, const Store& store) {
         "not a placement: " + std::to_string(pieces) + " pieces instead of " + std::to_string(PiecesInPlacement);
     return result;
   }
+  // The top row of the table as the analysis orders it, without the rows'
+  // texts and records.
+  const auto analysis = std::make_unique<PlacementAnalysis>();
   TPosition current = p;
   int distance = store.GetValue(RankPosition(current));
   // Every step must lower the distance by exactly one, so the walk ends after
@@ -69,21 +75,26 @@ OptimalLineResult FollowTopRows(const TPosition& p, const Store& store) {
                      ", which is not the goal: the database is incomplete or damaged";
       return result;
     }
-    const Analysis analysis = AnalyzePosition(current, AnalysisStore(store));
-    if (analysis.rows.empty()) {
+    analysis->Start(ToPlacementSet(current));
+    analysis->Finish(AnalysisStore(store));
+    if (analysis->MoveCount() == 0) {
       result.error = "no move from " + PlacementText(current);
       return result;
     }
-    const MoveRow& top = analysis.rows.front();
-    const int next = top.total - 1;
+    const MoveSquares top = analysis->RowMove(0);
+    const int from = CellOfPlayableIndex(top.from);
+    const int to = CellOfPlayableIndex(top.to);
+    const std::string notation = MoveText(SquareMove{from, to});
+    const int next = analysis->RowTotal(0) - 1;
     if (next != distance - 1) {
       result.error = "the database has no way down from " + PlacementText(current) + " at distance " +
-                     std::to_string(distance) + ": its best move " + top.notation + " leads to distance " +
+                     std::to_string(distance) + ": its best move " + notation + " leads to distance " +
                      std::to_string(next) + "; the database is damaged";
       return result;
     }
-    result.steps.push_back({top.notation, top.after, next});
-    current = top.after;
+    current[from] = EmptySquare;
+    current[to] = Piece;
+    result.steps.push_back({notation, current, next});
     distance = next;
   }
   result.ok = true;

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -95,10 +97,62 @@ uint8_t MappedStore::ReadByte(int32_t index) const {
     const ssize_t got = ::pread(fd_, &value, 1, index);
     if (got == 1) return value;
     if (got < 0 && errno == EINTR) continue;
-    if (readError_.empty())
-      readError_ = "cannot read " + fileName_.string() + " at offset " + std::to_string(index) + ": " +
-                   (got == 0 ? std::string("the file ends before it") : std::strerror(errno));
+    NoteReadError(index, got == 0, errno);
     return 0;
+  }
+}
+
+void MappedStore::NoteReadError(int32_t index, bool fileEnds, int error) const {
+  if (readError_.empty())
+    readError_ = "cannot read " + fileName_.string() + " at offset " + std::to_string(index) + ": " +
+                 (fileEnds ? std::string("the file ends before it") : std::strerror(error));
+}
+
+void MappedStore::GetValues(const int32_t* indices, std::size_t n, int* values) const {
+  if (fd_ < 0 || n > MaxBatch) {
+    for (std::size_t k = 0; k < n; ++k) values[k] = GetValue(indices[k]);
+    return;
+  }
+  // The indices in file order, each with its place in the request.
+  std::array<uint64_t, MaxBatch> order;
+  for (std::size_t k = 0; k < n; ++k) order[k] = uint64_t{static_cast<uint32_t>(indices[k])} << 32 | k;
+  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n));
+  // Bytes as read, or Unread with the reason in failure.
+  constexpr int Unread = -1;
+  std::array<int, MaxBatch> failure;
+  std::array<uint8_t, SpanBytes> span;
+  for (std::size_t first = 0; first < n;) {
+    const auto start = static_cast<int64_t>(order[first] >> 32);
+    std::size_t last = first;
+    while (last + 1 < n && static_cast<int64_t>(order[last + 1] >> 32) - start < static_cast<int64_t>(SpanBytes))
+      ++last;
+    const auto length = static_cast<std::size_t>(static_cast<int64_t>(order[last] >> 32) - start + 1);
+    ssize_t got = 0;
+    do got = ::pread(fd_, span.data(), length, start);
+    while (got < 0 && errno == EINTR);
+    const int error = got < 0 ? errno : 0;
+    for (std::size_t j = first; j <= last; ++j) {
+      const auto k = static_cast<std::size_t>(order[j] & 0xffffffffu);
+      const auto offset = static_cast<int64_t>(order[j] >> 32) - start;
+      if (got > offset) {
+        values[k] = span[static_cast<std::size_t>(offset)];
+        failure[k] = 0;
+      } else {
+        // As a read of this byte alone would fail: past the end, or the error.
+        values[k] = Unread;
+        failure[k] = got < 0 ? error : 0;
+      }
+    }
+    first = last + 1;
+  }
+  // In the order asked, as GetValue one by one notes the first fault.
+  for (std::size_t k = 0; k < n; ++k) {
+    if (values[k] == Unread) {
+      NoteReadError(indices[k], failure[k] == 0, failure[k]);
+      values[k] = 0;
+    } else if (values[k] > MaxPackedDistance) [[unlikely]] {
+      values[k] = NoteDamage(indices[k], static_cast<uint8_t>(values[k]));
+    }
   }
 }
 

@@ -75,6 +75,11 @@ class MappedStore {
     return value;
   }
 
+  // values[k] = GetValue(indices[k]) for k in 0..n-1, damage noted as those
+  // calls would note it; when the file is not mapped, indices near each
+  // other are read with one system call.
+  void GetValues(const int32_t* indices, std::size_t n, int* values) const;
+
   // Asks for the byte of an index to be brought near ahead of GetValue; does
   // nothing unless the file is mapped.
   void Prefetch(int32_t index) const {
@@ -91,8 +96,14 @@ class MappedStore {
   std::string DescribeDamage() const;
 
  private:
+  // GetValues reads at most this many indices together, each span of the
+  // file it reads at most this long.
+  static constexpr std::size_t MaxBatch = 1024;
+  static constexpr std::size_t SpanBytes = 4096;
+
   int NoteDamage(int32_t index, uint8_t value) const;
   uint8_t ReadByte(int32_t index) const;  // 0 when it fails, which is noted
+  void NoteReadError(int32_t index, bool fileEnds, int error) const;
 
   MappedFile file_;
   int fd_ = -1;  // open for Access::Random

@@ -118,6 +118,46 @@ TEST(MappedStore, AFileShortenedInUseIsAReadError) {
   EXPECT_EQ(store.DescribeDamage(), "cannot read " + path.string() + " at offset 5000: the file ends before it");
 }
 
+// GetValues reads near indices together, yet answers and notes faults as
+// GetValue called on each index in turn: the values, the first damaged byte
+// in the order asked (not in file order), and, once the file is shortened,
+// the first index past its end.
+TEST(MappedStore, ReadingManyAtOnceAgreesWithReadingOneByOne) {
+  TempDir dir;
+  const fs::path path = DatabasePath(dir.path());
+  WriteSparseFile(path, PositionCount,
+                  {{100, 3}, {4095, 4}, {4096, 5}, {4200, 40}, {9000, 6}, {9001, 77}, {PositionCount - 1, 31}});
+  const std::vector<std::vector<int32_t>> requests = {
+      {},
+      {100},
+      {4096, 100, 4095, 100, 4196, 9000, PositionCount - 1, 0},  // unsorted, repeated, one span apart
+      {9001, 4200, 100},                                         // two damaged bytes: the first asked is kept
+      {100, 4200, 9001},
+      {5, 9000, 4200, 9001, 4096},
+      {9001, 9000},  // shortened: the first asked is past the end, not the first in the file
+  };
+  for (const bool shortened : {false, true}) {
+    for (const std::vector<int32_t>& request : requests) {
+      if (shortened) WriteSparseFile(path, PositionCount, {{100, 3}, {4095, 4}, {4096, 5}, {9000, 6}});
+      MappedStore together, oneByOne, mapped;
+      ASSERT_TRUE(together.Open(path).Clean());
+      ASSERT_TRUE(oneByOne.Open(path).Clean());
+      ASSERT_TRUE(mapped.Open(path, MappedFile::Access::Sequential).Clean());
+      if (shortened) fs::resize_file(path, 4500);  // 9000 and beyond are gone
+      std::vector<int> values(request.size()), mappedValues(request.size()), expected;
+      together.GetValues(request.data(), request.size(), values.data());
+      for (const int32_t index : request) expected.push_back(oneByOne.GetValue(index));
+      EXPECT_EQ(values, expected) << (shortened ? "shortened, " : "") << testing::PrintToString(request);
+      EXPECT_EQ(together.DescribeDamage(), oneByOne.DescribeDamage()) << testing::PrintToString(request);
+      if (!shortened) {
+        mapped.GetValues(request.data(), request.size(), mappedValues.data());
+        EXPECT_EQ(mappedValues, expected) << "mapped, " << testing::PrintToString(request);
+        EXPECT_EQ(mapped.DescribeDamage(), oneByOne.DescribeDamage()) << testing::PrintToString(request);
+      }
+    }
+  }
+}
+
 // The queries give the same answers from the mapped file as from the packed
 // store the window uses.
 TEST(MappedStore, AnalysisAndOptimalLineMatchThePackedStore) {
