@@ -1,5 +1,6 @@
 # Run by CTest while it reads the tests (see QtTestDiscovery.cmake), with
-# ZV_QT_TEST_PROGRAM, ZV_QT_TEST_SUITE, ZV_QT_TEST_TIMEOUT and ZV_CMAKE_COMMAND set.
+# ZV_QT_TEST_PROGRAM, ZV_QT_TEST_SUITE, ZV_QT_TEST_TIMEOUT, ZV_QT_TEST_FIXTURES,
+# ZV_QT_TEST_ENVIRONMENT and ZV_CMAKE_COMMAND set.
 
 set(_zv_environment "QT_QPA_PLATFORM=offscreen")
 set(_zv_functions "")
@@ -33,9 +34,14 @@ if(_zv_failure)
   add_test("${ZV_QT_TEST_SUITE}.DISCOVERY" "${ZV_CMAKE_COMMAND}" -E echo "${_zv_failure}")
   set_tests_properties("${ZV_QT_TEST_SUITE}.DISCOVERY" PROPERTIES FAIL_REGULAR_EXPRESSION ".")
 else()
+  set(_zv_entry_environment ${_zv_environment} ${ZV_QT_TEST_ENVIRONMENT})
   foreach(_zv_function IN LISTS _zv_functions)
     add_test("${ZV_QT_TEST_SUITE}.${_zv_function}" "${ZV_QT_TEST_PROGRAM}" "${_zv_function}")
     set_tests_properties("${ZV_QT_TEST_SUITE}.${_zv_function}" PROPERTIES
-      ENVIRONMENT "${_zv_environment}" TIMEOUT "${ZV_QT_TEST_TIMEOUT}")
+      ENVIRONMENT "${_zv_entry_environment}" TIMEOUT "${ZV_QT_TEST_TIMEOUT}")
+    if(ZV_QT_TEST_FIXTURES)
+      set_tests_properties("${ZV_QT_TEST_SUITE}.${_zv_function}" PROPERTIES
+        FIXTURES_REQUIRED "${ZV_QT_TEST_FIXTURES}")
+    endif()
   endforeach()
 endif()

@@ -134,6 +134,16 @@ std::string OlderFile(const fs::path& dir) {
   return "older";
 }
 
+std::string FifoUnderTheName(const fs::path& dir) {
+  ::mkfifo(DatabasePath(dir).c_str(), 0600);
+  return {};
+}
+
+std::string DirectoryUnderTheName(const fs::path& dir) {
+  fs::create_directory(DatabasePath(dir));
+  return {};
+}
+
 TEST(CliFaults, EachFaultEndsWithItsStatusAMessageAndNoTemporaryFile) {
   const std::string pause = "ZORVENTALA_TEST_WRITE_PAUSE_MS=50";
   const FaultCase cases[] = {
@@ -207,43 +217,25 @@ TEST(CliFaults, EachFaultEndsWithItsStatusAMessageAndNoTemporaryFile) {
       {"a FIFO, analyze",
        "analyze",
        {"h5", "g6", "h6", "f7", "g7", "h7", "e8", "f8", "g8", "h8"},
-       [](const fs::path& dir) {
-         ::mkfifo(DatabasePath(dir).c_str(), 0600);
-         return std::string();
-       },
+       FifoUnderTheName,
        nullptr,
        nullptr,
        1,
        "not a regular file but a FIFO"},
-      {"a FIFO, stats",
-       "stats",
-       {},
-       [](const fs::path& dir) {
-         ::mkfifo(DatabasePath(dir).c_str(), 0600);
-         return std::string();
-       },
+      {"a FIFO, analyze --batch",
+       "analyze",
+       {"--batch"},
+       FifoUnderTheName,
        nullptr,
        nullptr,
        1,
        "not a regular file but a FIFO"},
-      {"a FIFO, verify",
-       "verify",
-       {},
-       [](const fs::path& dir) {
-         ::mkfifo(DatabasePath(dir).c_str(), 0600);
-         return std::string();
-       },
-       nullptr,
-       nullptr,
-       1,
-       "not a regular file but a FIFO"},
+      {"a FIFO, stats", "stats", {}, FifoUnderTheName, nullptr, nullptr, 1, "not a regular file but a FIFO"},
+      {"a FIFO, verify", "verify", {}, FifoUnderTheName, nullptr, nullptr, 1, "not a regular file but a FIFO"},
       {"a directory, stats",
        "stats",
        {},
-       [](const fs::path& dir) {
-         fs::create_directory(DatabasePath(dir));
-         return std::string();
-       },
+       DirectoryUnderTheName,
        nullptr,
        nullptr,
        1,
@@ -251,10 +243,7 @@ TEST(CliFaults, EachFaultEndsWithItsStatusAMessageAndNoTemporaryFile) {
       {"a directory, build --force",
        "build",
        {"--force"},
-       [](const fs::path& dir) {
-         fs::create_directory(DatabasePath(dir));
-         return std::string();
-       },
+       DirectoryUnderTheName,
        nullptr,
        nullptr,
        1,

@@ -272,7 +272,7 @@ class CliOnDatabase : public testing::Test {
   static constexpr int Depth = NearGoalDepth;
 
   static void SetUpTestSuite() {
-    distances = new NearGoalDistances(LoadNearGoalDistances());
+    distances = &SharedNearGoalFile();
     dir = new std::filesystem::path(NearGoalDatabaseDir());
     store = new THuf;
     ASSERT_TRUE(store->LoadFromFile(DatabasePath(*dir)).Clean());
@@ -280,7 +280,6 @@ class CliOnDatabase : public testing::Test {
   static void TearDownTestSuite() {
     delete store;
     delete dir;
-    delete distances;
   }
 
   static CliRun Run(std::vector<std::string> args, const std::string& input = "") {
@@ -293,7 +292,7 @@ class CliOnDatabase : public testing::Test {
     return static_cast<int32_t>(std::find(bytes.begin(), bytes.end(), distance) - bytes.begin());
   }
 
-  static inline NearGoalDistances* distances = nullptr;
+  static inline const NearGoalFile* distances = nullptr;
   static inline std::filesystem::path* dir = nullptr;
   static inline THuf* store = nullptr;
 };

@@ -9,11 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "board/position_index.h"
+#include "database/mapped_store.h"
 #include "database/stores.h"
 #include "plain_search.h"
 #include "temp_dir.h"
@@ -54,15 +57,32 @@ inline std::filesystem::path NearGoalDatabaseDir() {
   return dir;
 }
 
-// Its bytes, read back from the file, and the count of each level.
-inline NearGoalDistances LoadNearGoalDistances() {
-  NearGoalDistances result;
-  std::ifstream in(DatabasePath(NearGoalDatabaseDir()), std::ios::binary);
-  result.bytes.assign(std::istreambuf_iterator<char>(in), {});
-  std::vector<int64_t> counts(256);
-  for (const uint8_t b : result.bytes) ++counts[b];
-  for (int d = 0; d <= NearGoalDepth; ++d) result.countPerLevel.push_back(counts[static_cast<std::size_t>(d)]);
-  return result;
+// Its bytes, mapped read-only from the file (a process holds no copy of
+// its 254 MB), and the count of each level.
+class NearGoalFile {
+ public:
+  NearGoalFile() {
+    const std::string error = file_.Open(DatabasePath(NearGoalDatabaseDir()), MappedFile::Access::Everything);
+    if (!error.empty()) throw std::runtime_error(error);
+    bytes = {file_.Data(), file_.Size()};
+    std::vector<int64_t> counts(256);
+    for (const uint8_t b : bytes) ++counts[b];
+    countPerLevel.assign(counts.begin(), counts.begin() + NearGoalDepth + 1);
+  }
+  NearGoalFile(const NearGoalFile&) = delete;
+  NearGoalFile& operator=(const NearGoalFile&) = delete;
+
+  std::span<const uint8_t> bytes;      // one per placement, in index order
+  std::vector<int64_t> countPerLevel;  // [d] = placements at distance d, d = 0..NearGoalDepth
+
+ private:
+  MappedFile file_;
+};
+
+// One per process, opened when first asked for.
+inline const NearGoalFile& SharedNearGoalFile() {
+  static const NearGoalFile file;
+  return file;
 }
 
 }  // namespace zv

@@ -26,14 +26,11 @@ constexpr uint8_t Background = NearGoalBackground;
 class ExploreTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    distances = new NearGoalDistances(LoadNearGoalDistances());
+    distances = &SharedNearGoalFile();
     store = new THuf;
     ASSERT_TRUE(store->LoadFromFile(DatabasePath(NearGoalDatabaseDir())).Clean());
   }
-  static void TearDownTestSuite() {
-    delete store;
-    delete distances;
-  }
+  static void TearDownTestSuite() { delete store; }
 
   static std::vector<int32_t> IndicesAt(int distance) {
     std::vector<int32_t> indices;
@@ -47,7 +44,7 @@ class ExploreTest : public testing::Test {
     return static_cast<int32_t>(std::find(bytes.begin(), bytes.end(), distance) - bytes.begin());
   }
 
-  static inline NearGoalDistances* distances = nullptr;
+  static inline const NearGoalFile* distances = nullptr;
   static inline THuf* store = nullptr;
 };
 

@@ -26,29 +26,6 @@ namespace {
 
 using ui::TColor;
 
-// True distances up to four moves from the goal, 31 for every other placement.
-constexpr int FixtureDepth = 4;
-constexpr uint8_t FixtureBackground = 31;
-
-const NearGoalDistances& Fixture() {
-  static const NearGoalDistances fixture = MakeNearGoalDistances(FixtureDepth, FixtureBackground);
-  return fixture;
-}
-
-int FixtureDistance(const TPosition& p) { return Fixture().bytes[static_cast<std::size_t>(RankPosition(p))]; }
-
-// The placement of lowest index at that distance in the fixture.
-TPosition PlacementAt(int distance) {
-  const std::vector<uint8_t>& bytes = Fixture().bytes;
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if (bytes[i] == distance) {
-      TPosition p;
-      UnrankPosition(static_cast<int32_t>(i), p);
-      return p;
-    }
-  qFatal("no placement at distance %d", distance);
-}
-
 // On the left edge of the square, where the hint's ring runs and nothing else
 // is drawn.
 QPoint RingPoint(int cell) {
@@ -86,7 +63,7 @@ class ExplorerTest : public WindowHarness {
  private:
   // With the fixture as the database file, loaded as at any start.
   void StartWithDatabase(TForm1& form) {
-    WriteDatabaseFile(DatabasePath(dir_->path()), Fixture().bytes);
+    CopyFixtureDatabase(DatabasePath(dir_->path()));
     Start(form);
     QVERIFY(form.Model().DatabaseLoaded());
     QVERIFY(questions_.empty());
@@ -255,7 +232,7 @@ class ExplorerTest : public WindowHarness {
   // What the user does before start-up has loaded the database waits for it:
   // nothing is lost, and nothing runs on a board without distances.
   void inputBeforeTheLoadWaitsForIt() {
-    WriteDatabaseFile(DatabasePath(dir_->path()), Fixture().bytes);
+    CopyFixtureDatabase(DatabasePath(dir_->path()));
     const TPosition start = PlacementAt(3);
     TForm1 form;
     form.show();
@@ -452,7 +429,7 @@ class ExplorerTest : public WindowHarness {
   void optimalLine() {
     TForm1 form;
     StartWithDatabase(form);
-    for (int distance = 1; distance <= FixtureDepth; ++distance) {
+    for (int distance = 1; distance <= NearGoalDepth; ++distance) {
       const TPosition start = PlacementAt(distance);
       Paste(form, SquaresText(start));
       texts_.clear();
@@ -483,7 +460,7 @@ class ExplorerTest : public WindowHarness {
     Key(form, Qt::Key_L);
     Paste(form, "e8 f8 g8 h8 f7 g7 h7 g6 h6");
     Key(form, Qt::Key_L);
-    Paste(form, SquaresText(PlacementAt(FixtureBackground)));
+    Paste(form, SquaresText(PlacementAt(NearGoalBackground)));
     Key(form, Qt::Key_L);
     QVERIFY(texts_.empty());
     QCOMPARE(messages_.size(), std::size_t{3});
@@ -504,7 +481,7 @@ class ExplorerTest : public WindowHarness {
       CheckShows(form, form.Model().Position());
       QCOMPARE(form.Caption(), std::to_string(distance));
     }
-    const std::vector<std::pair<int, int>> ranges(4, {1, int{FixtureBackground}});
+    const std::vector<std::pair<int, int>> ranges(4, {1, int{NearGoalBackground}});
     QCOMPARE(puzzleRanges_, ranges);
     QVERIFY(messages_.empty());
 
@@ -643,7 +620,7 @@ class ExplorerTest : public WindowHarness {
     FakeBuild fake;
     const TPosition last = PlacementAt(2);
     fake.lastPosition = last;
-    fake.write = [](const std::filesystem::path& file) { WriteDatabaseFile(file, Fixture().bytes); };
+    fake.write = [](const std::filesystem::path& file) { CopyFixtureDatabase(file); };
     TForm1 form(fake.Function());
     answer_ = true;
     puzzleAnswer_ = 1;

@@ -27,28 +27,6 @@ namespace {
 
 using ui::TColor;
 
-// True distances up to four moves from the goal, 31 for every other placement.
-constexpr int FixtureDepth = 4;
-constexpr uint8_t FixtureBackground = 31;
-
-const NearGoalDistances& Fixture() {
-  static const NearGoalDistances fixture = MakeNearGoalDistances(FixtureDepth, FixtureBackground);
-  return fixture;
-}
-
-int FixtureDistance(const TPosition& p) { return Fixture().bytes[static_cast<std::size_t>(RankPosition(p))]; }
-
-TPosition PlacementAt(int distance) {
-  const std::vector<uint8_t>& bytes = Fixture().bytes;
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if (bytes[i] == distance) {
-      TPosition p;
-      UnrankPosition(static_cast<int32_t>(i), p);
-      return p;
-    }
-  qFatal("no placement at distance %d", distance);
-}
-
 // The moves of p, each once, with the distance they lead to.
 struct Choice {
   SquareMove move;
@@ -109,7 +87,7 @@ class PlayTest : public WindowHarness {
 
  private:
   void StartWithDatabase(TForm1& form) {
-    WriteDatabaseFile(DatabasePath(dir_->path()), Fixture().bytes);
+    CopyFixtureDatabase(DatabasePath(dir_->path()));
     Start(form);
     QVERIFY(form.Model().DatabaseLoaded());
   }
@@ -399,7 +377,7 @@ class PlayTest : public WindowHarness {
     QCOMPARE(choices_[0].second, expected);
     // The review is the command line's: the same scores.
     const LineScore score =
-        ScoreLine(start, line, [](int32_t index) { return Fixture().bytes[static_cast<std::size_t>(index)]; });
+        ScoreLine(start, line, [](int32_t index) { return FixtureBytes()[static_cast<std::size_t>(index)]; });
     QCOMPARE(choices_[0].second, ReviewText(score, 0, 0, 0));
     CheckTable(form, line);
 

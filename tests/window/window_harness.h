@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "board/position_index.h"
 #include "database/build.h"
 #include "tests/distance_fixture.h"
 #include "tests/temp_dir.h"
@@ -58,6 +60,32 @@ inline int WhitePixelsOnPiece(const QImage& image, int cell) {
       if (c.r > 200 && c.g > 200 && c.b > 200) ++count;
     }
   return count;
+}
+
+// The suite's small database (true distances up to four moves from the
+// goal, 31 for every other placement), written once per CTest run by the
+// fixture near_goal_database, or once per program run on its own.
+inline std::span<const uint8_t> FixtureBytes() { return SharedNearGoalFile().bytes; }
+
+inline int FixtureDistance(const TPosition& p) { return FixtureBytes()[static_cast<std::size_t>(RankPosition(p))]; }
+
+// The placement of lowest index at that distance in the fixture.
+inline TPosition PlacementAt(int distance) {
+  const std::span<const uint8_t> bytes = FixtureBytes();
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == distance) {
+      TPosition p;
+      UnrankPosition(static_cast<int32_t>(i), p);
+      return p;
+    }
+  qFatal("no placement at distance %d", distance);
+}
+
+// The fixture's file copied to `file`: a copy, since the window or the test
+// may replace it.
+inline void CopyFixtureDatabase(const std::filesystem::path& file) {
+  std::filesystem::copy_file(DatabasePath(NearGoalDatabaseDir()), file,
+                             std::filesystem::copy_options::overwrite_existing);
 }
 
 inline std::vector<std::string> GridColumn(const ui::TStringGrid& grid, int column) {
