@@ -1,5 +1,6 @@
 #include "app/cli_json.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -47,10 +48,18 @@ char* Put(char* at, const char (&text)[N]) {
   return at + N - 1;
 }
 
+// Square names by playable index.
+constexpr auto SquareNames = [] {
+  std::array<std::array<char, 2>, SquareCount> names{};
+  for (int square = 0; square < SquareCount; ++square) {
+    const std::string_view name = CellNames[static_cast<std::size_t>(CellOfPlayableIndex(square))];
+    names[static_cast<std::size_t>(square)] = {name[0], name[1]};
+  }
+  return names;
+}();
+
 char* PutName(char* at, int square) {
-  const std::string_view name = CellNames[static_cast<std::size_t>(CellOfPlayableIndex(square))];
-  at[0] = name[0];
-  at[1] = name[1];
+  std::memcpy(at, SquareNames[static_cast<std::size_t>(square)].data(), 2);
   return at + 2;
 }
 

@@ -49,9 +49,16 @@ void ExchangeSortByTotal(uint32_t* keys, std::size_t n) {
     ExchangeSortEveryPair(keys, n);
     return;
   }
+  const uint64_t used = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
   for (std::size_t r = 0; r + 1 < n; ++r) {
+    // The masks are exact for the positions from r on: the lowest total
+    // among them only rises.
+    const uint64_t rest = used & (~uint64_t{0} << r);
+    while ((withTotal[lowest] & rest) == 0) ++lowest;
     uint32_t current = keys[r];
-    uint64_t after = ~uint64_t{0} << r << 1;  // the positions past the last swap
+    if ((withTotal[current >> 16] & rest) == rest) break;  // all of one total: no swap is left
+    if (current >> 16 == lowest) continue;                 // nothing below it
+    uint64_t after = ~uint64_t{0} << r << 1;               // the positions past the last swap
     for (;;) {
       uint64_t below = 0;
       for (uint32_t t = lowest; t < current >> 16; ++t) below |= withTotal[t];
