@@ -374,7 +374,7 @@ class RunChecker {
     for (PlacementSet ys = upSteps; ys != 0; ys &= ys - 1) {
       const int y = std::countr_zero(ys);
       const int z = y + BoardFiles;
-      const uint8_t* other = bytes_ + RankPlacement((low & ~SquareBit(y)) | SquareBit(q) | TopTriple);
+      const uint8_t* other = bytes_ + RunWithQFor(y, q);
       for (int m = SquareCount - 2; m > q; --m) {
         if (m == z) continue;
         const int32_t base = OffsetOfTriple(q, m, 0);
@@ -414,7 +414,24 @@ class RunChecker {
   }
 
   // The chain ends of each piece of F below top + 1, which serve every q.
+  // The start of the run of F - y + q, for y in F and q above top (below
+  // 33): the six other squares of F keep their terms, q is the seventh, and
+  // the highest three add nothing at offset 0.
+  int32_t RunWithQFor(int y, int q) const {
+    return withoutPiece_[static_cast<std::size_t>(y)] +
+           Binom[static_cast<std::size_t>(SquareCount - 1 - q)][PiecesInPlacement - RunLowPieces + 1];
+  }
+
   void PrepareLowPieces(PlacementSet low, int top) {
+    for (PlacementSet pieces = low; pieces != 0; pieces &= pieces - 1) {
+      const PlacementSet six = low & ~(pieces & -pieces);
+      int32_t terms = 0;
+      int ordinal = 0;
+      for (PlacementSet p = six; p != 0; p &= p - 1, ++ordinal)
+        terms += Binom[static_cast<std::size_t>(SquareCount - 1 - std::countr_zero(p))]
+                      [static_cast<std::size_t>(PiecesInPlacement - ordinal)];
+      withoutPiece_[static_cast<std::size_t>(std::countr_zero(pieces))] = terms;
+    }
     lowPieces_ = 0;
     const PlacementSet hoppers = PiecesThatCanHop(low);
     for (PlacementSet pieces = low; pieces != 0; pieces &= pieces - 1) {
@@ -448,7 +465,6 @@ class RunChecker {
       PlacementSet reached = 0;
       PlacementSet overUp = 0;
       PlacementSet overRight = 0;
-      int32_t runWithQ = -1;  // the start of the run of F - from + q, once needed
     };
     std::array<Chain, RunLowPieces> chains{};
     PlacementSet overUp = 0;  // the union over the pieces
@@ -472,7 +488,7 @@ class RunChecker {
       const PlacementSet reached = piece.grows ? JumpLandings(low, piece.from, Below(q)) : piece.reached;
       const PlacementSet ends = reached | SquareBit(piece.from);
       Tier::Chain& chain = tier.chains[static_cast<std::size_t>(tier.chainPieces++)];
-      chain = {piece.from, reached, (ends << BoardFiles) & AllSquaresSet, (ends & ~FilesGHSet) << 1, -1};
+      chain = {piece.from, reached, (ends << BoardFiles) & AllSquaresSet, (ends & ~FilesGHSet) << 1};
       tier.overUp |= chain.overUp;
       tier.overRight |= chain.overRight;
     }
@@ -529,8 +545,8 @@ class RunChecker {
       for (PlacementSet e = MoreChainEnds(s, chain.from, chain.reached | start, landings); e != 0; e &= e - 1) {
         const int to = std::countr_zero(e);
         if (to > tier.q) {
-          if (chain.runWithQ < 0) chain.runWithQ = RankPlacement((tier.low & ~start) | SquareBit(tier.q) | TopTriple);
-          lowest = std::min<int>(lowest, bytes_[chain.runWithQ + OffsetOfTriple(aboveQ | SquareBit(to))]);
+          lowest =
+              std::min<int>(lowest, bytes_[RunWithQFor(chain.from, tier.q) + OffsetOfTriple(aboveQ | SquareBit(to))]);
         } else {
           visit(s ^ start ^ SquareBit(to));
         }
@@ -557,6 +573,7 @@ class RunChecker {
     int spreadTop = 0;
   };
   int lowPieces_ = 0;
+  std::array<int32_t, SquareCount> withoutPiece_{};  // the terms of F - y in the index, by y
   std::array<int32_t, SquareCount> runWithTopMovedTo_{};
   std::array<LowPiece, RunLowPieces> pieces_{};
 };
