@@ -70,7 +70,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "board/placement_set.h"
@@ -234,6 +233,7 @@ class Build {
   StripTables strips_;
   CrossRuns crossRuns_{strips_};
   HopsOverRank6 hopsOverRank6_{strips_};
+  CrossChains crossChains_;
   std::array<Block, Blocks> blocks_;
   std::array<int64_t, Blocks> frontierInBlock_{};      // placements of the previous level
   std::vector<std::pair<int, std::size_t>> rowItems_;  // (block, item) over every block
@@ -521,15 +521,13 @@ void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, Thre
     const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
     const int64_t start = block.rowStart[row];
     if (!FrontierIn(start, block.columns)) continue;
-    std::optional<LowerStripChains> lowerChains;
     for (int w = 0; w < block.rowWords; ++w) {
       uint64_t bits = BitsFrom(frontier_, start + 64 * int64_t{w});
       if (w == block.rowWords - 1) bits &= block.lastWordMask;
       for (; bits != 0; bits &= bits - 1) {
         const int column = 64 * w + std::countr_zero(bits);
         const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, column)} << StripSquares;
-        if (!lowerChains) lowerChains.emplace(lower);
-        ForEachCrossingChainEnd(s, *lowerChains, [&](PlacementSet next) {
+        crossChains_.ForEachEnd(s, [&](PlacementSet next) {
           claimer.Add(next);
           return false;
         });
@@ -546,17 +544,15 @@ void Build::PullAcross(Block& block, std::size_t item, uint8_t level, ThreadStat
     if (block.rowHasUnreached[row] == 0) continue;
     const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
     const int64_t start = block.rowStart[row];
-    std::optional<LowerStripChains> lowerChains;
     bool stillUnreached = false;
     for (int w = 0; w < block.rowWords; ++w) {
       const int64_t at = start + 64 * int64_t{w};
       const int count = std::min(64, block.columns - 64 * w);
       bool any = false;
       for (uint64_t bits = BytesEqual(bytes_ + at, count, UnreachedMark); bits != 0; bits &= bits - 1) {
-        if (!lowerChains) lowerChains.emplace(lower);
         const int column = std::countr_zero(bits);
         const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, 64 * w + column)} << StripSquares;
-        const bool found = ForEachCrossingChainEnd(s, *lowerChains, [&](PlacementSet next) {
+        const bool found = crossChains_.ForEachEnd(s, [&](PlacementSet next) {
           const int32_t index = RankPlacement(next);
           return (frontier_[index >> 6] >> (index & 63) & 1) != 0;
         });

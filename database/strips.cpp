@@ -1,20 +1,143 @@
 #include "database/strips.h"
 
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
 namespace zv {
 
-LowerStripChains::LowerStripChains(PlacementSet lower) {
-  for (int f = 0; f < BoardFiles; ++f) {
-    reachingRank4[std::size_t{1} << f] = PiecesReaching(lower, SquareBit(BoardFiles + f), LowerStrip);
-    reachingRank5[std::size_t{1} << f] = PiecesReaching(lower, SquareBit(2 * BoardFiles + f), LowerStrip);
+namespace {
+
+// The squares of a small graph reached from `start` by hops along `edges`
+// (pairs of squares, each usable when its bit of `usable` is set) onto the
+// squares of `empty`.
+unsigned Reach(unsigned start, unsigned empty, const std::vector<std::pair<int, int>>& edges, unsigned usable) {
+  unsigned reached = start;
+  for (unsigned grown = start; grown != 0;) {
+    unsigned next = 0;
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+      if ((usable >> e & 1u) == 0) continue;
+      const auto [a, b] = edges[e];
+      if ((reached >> a & 1u) != 0) next |= 1u << b;
+      if ((reached >> b & 1u) != 0) next |= 1u << a;
+    }
+    grown = next & empty & ~reached;
+    reached |= grown;
   }
-  for (std::size_t m = 1; m < 64; ++m) {
-    const std::size_t lowest = m & (~m + 1);
-    reachingRank4[m] = reachingRank4[lowest] | reachingRank4[m ^ lowest];
-    reachingRank5[m] = reachingRank5[lowest] | reachingRank5[m ^ lowest];
+  return reached;
+}
+
+// One side of a class for one key: each piece's reach inside the side (with
+// its own square), and what is reachable inside it from each set of the
+// squares next to the hops across ("ports": S_i, or N_i).
+struct Side {
+  std::array<unsigned, 6> reach{};
+  std::array<unsigned, 8> reachOfPorts{};
+};
+
+Side MakeSide(unsigned pieces, unsigned squares, unsigned usable, const std::vector<std::pair<int, int>>& edges) {
+  Side side;
+  const unsigned empty = ~pieces & ((1u << squares) - 1);
+  for (unsigned j = 0; j < squares; ++j)
+    if ((pieces >> j & 1u) != 0) side.reach[j] = Reach(1u << j, empty, edges, usable);
+  for (unsigned ports = 0; ports < 8; ++ports)
+    side.reachOfPorts[ports] = (ports & empty) != 0 ? Reach(ports & empty, empty, edges, usable) : 0;
+  return side;
+}
+
+}  // namespace
+
+CrossChains::CrossChains() {
+  for (std::size_t phase = 0; phase < 2; ++phase) {
+    for (unsigned pattern = 0; pattern < 64; ++pattern) {
+      unsigned key = 0;
+      for (unsigned j = 0; j < 3; ++j) key |= (pattern >> (phase + 2 * j) & 1u) << j;
+      nodeBits_[phase][pattern] = static_cast<uint8_t>(key);
+      for (unsigned j = 0; j < 2; ++j) key |= (pattern >> (phase + 2 * j + 1) & 1u) << (3 + j);
+      rowKey_[phase][pattern] = static_cast<uint8_t>(key);
+    }
+    for (std::size_t j = 0; j < 3; ++j) {
+      const auto square = [&](int rank) {
+        return static_cast<uint8_t>(BoardFiles * rank + static_cast<int>(phase + 2 * j));
+      };
+      squares_[2 * phase][j] = square(1);
+      squares_[2 * phase][3 + j] = square(3);
+      squares_[2 * phase][6 + j] = square(5);
+      squares_[2 * phase + 1][j] = square(4);
+      squares_[2 * phase + 1][3 + j] = square(2);
+      squares_[2 * phase + 1][6 + j] = square(0);
+    }
   }
-  for (PlacementSet pieces = lower; pieces != 0; pieces &= pieces - 1) {
-    const int from = std::countr_zero(pieces);
-    within[static_cast<std::size_t>(from)] = JumpLandings(lower, from, LowerStrip);
+  // S: three squares in a row, hops between neighbours over key bits 3-4.
+  const std::vector<std::pair<int, int>> sEdges = {{0, 1}, {1, 2}};
+  std::vector<Side> sSides;
+  for (unsigned key = 0; key < 256; ++key) sSides.push_back(MakeSide(key & 7u, 3, key >> 3 & 3u, sEdges));
+  // G: N_0..N_2 (bits 0-2) and F_0..F_2 (bits 3-5), hops along N over key
+  // bits 3-4, along F over bits 8-9, and from N_j to F_j over bit 10 + j.
+  const std::vector<std::pair<int, int>> gEdges = {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {0, 3}, {1, 4}, {2, 5}};
+  std::vector<Side> gSides;
+  for (unsigned key = 0; key < 8192; ++key)
+    gSides.push_back(MakeSide((key & 7u) | (key >> 5 & 7u) << 3, 6,
+                              (key >> 3 & 3u) | (key >> 8 & 3u) << 2 | (key >> 10 & 7u) << 4, gEdges));
+
+  lists_.assign(std::size_t{1} << 21, 0);
+  listStart_ = {0, 0};
+  std::unordered_map<std::string, uint16_t> numbers;
+  std::string list;
+  for (unsigned sKey = 0; sKey < 256; ++sKey) {
+    const Side& sSide = sSides[sKey];
+    const unsigned sPieces = sKey & 7u;
+    const unsigned mu = sKey >> 5;
+    for (unsigned gKey = 0; gKey < 8192; ++gKey) {
+      const Side& gSide = gSides[gKey];
+      const unsigned nPieces = gKey & 7u;
+      const unsigned gPieces = nPieces | (gKey >> 5 & 7u) << 3;
+      // Back and forth over the hops across until nothing new is reached:
+      // up from S's squares to N's over an occupied mu_i onto an empty N_i,
+      // down from N's onto an empty S_i.
+      const auto spread = [&](unsigned& sReach, unsigned& gReach) {
+        for (;;) {
+          const unsigned g = gReach | gSide.reachOfPorts[sReach & mu & ~nPieces];
+          const unsigned s = sReach | sSide.reachOfPorts[g & 7u & mu & ~sPieces];
+          if (g == gReach && s == sReach) return;
+          gReach = g;
+          sReach = s;
+        }
+      };
+      list.clear();
+      const auto add = [&](unsigned from, unsigned sEnds, unsigned gEnds) {
+        for (unsigned j = 0; j < 3; ++j)
+          if ((sEnds >> j & 1u) != 0) list.push_back(static_cast<char>(from << 4 | j));
+        for (unsigned j = 0; j < 6; ++j)
+          if ((gEnds >> j & 1u) != 0) list.push_back(static_cast<char>(from << 4 | (3 + j)));
+      };
+      for (unsigned j = 0; j < 3; ++j) {
+        if ((sPieces >> j & 1u) == 0) continue;
+        const unsigned inside = sSide.reach[j];
+        unsigned sReach = inside;
+        unsigned gReach = 0;
+        spread(sReach, gReach);
+        add(j, sReach & ~inside, gReach & ~(mu & 1u << j));  // less N_j: the single hop over mu_j
+      }
+      for (unsigned j = 0; j < 6; ++j) {
+        if ((gPieces >> j & 1u) == 0) continue;
+        const unsigned inside = gSide.reach[j];
+        unsigned sReach = 0;
+        unsigned gReach = inside;
+        spread(sReach, gReach);
+        add(3 + j, sReach & ~(mu & 1u << j & 7u), gReach & ~inside);  // less S_j: the single hop over mu_j
+      }
+      if (list.empty()) continue;
+      const auto [at, added] = numbers.emplace(list, static_cast<uint16_t>(numbers.size() + 1));
+      if (added) {
+        if (numbers.size() >= 0xFFFF) throw std::logic_error("too many kinds of chains across the cut");
+        moves_.insert(moves_.end(), list.begin(), list.end());
+        if (moves_.size() >= 0xFFFF) throw std::logic_error("too many chains across the cut");
+        listStart_.push_back(static_cast<uint16_t>(moves_.size()));
+      }
+      lists_[sKey << 13 | gKey] = at->second;
+    }
   }
 }
 

@@ -3,12 +3,13 @@
 // The build's view of the board: cut between its fifth and sixth ranks into
 // two strips of 18 squares, the lower one (ranks 3-5) and the upper one (ranks
 // 6-8). A placement is a pair of strip patterns; the placements with k pieces
-// in the lower strip form block k. Also what the jump chains that cross the
-// cut need: which pieces reach a hop across, and where such chains end.
+// in the lower strip form block k. Also where the jump chains that cross the
+// cut end.
 
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 #include "board/placement_set.h"
 
@@ -18,8 +19,6 @@ inline constexpr int StripSquares = 3 * BoardFiles;
 inline constexpr uint32_t StripPatternCount = uint32_t{1} << StripSquares;
 inline constexpr PlacementSet LowerStrip = (PlacementSet{1} << StripSquares) - 1;
 inline constexpr PlacementSet UpperStrip = AllSquaresSet & ~LowerStrip;
-inline constexpr PlacementSet Ranks4And5 = PlacementSet{07777} << BoardFiles;
-inline constexpr PlacementSet Ranks6And7 = PlacementSet{07777} << (3 * BoardFiles);
 inline constexpr int Blocks = PiecesInPlacement + 1;  // k = 0..10 pieces in the lower strip
 
 constexpr uint32_t LowerPattern(PlacementSet s) { return static_cast<uint32_t>(s & LowerStrip); }
@@ -29,84 +28,73 @@ constexpr int BlockOf(PlacementSet s) {
   return RowPieceCount[RowPattern(s, 0)] + RowPieceCount[RowPattern(s, 1)] + RowPieceCount[RowPattern(s, 2)];
 }
 
-// The pieces of `strip` that reach, by jump chains inside it, one of the
-// squares `hopsAcross` from which a hop crosses the cut, or stand on one.
-constexpr PlacementSet PiecesReaching(PlacementSet s, PlacementSet hopsAcross, PlacementSet strip) {
-  const PlacementSet pieces = s & strip;
-  const PlacementSet empty = strip & ~s;
-  PlacementSet reach = hopsAcross & empty;
-  for (PlacementSet frontier = reach; frontier != 0;) {
-    frontier = HopTargets(frontier, pieces, empty) & ~reach;
-    reach |= frontier;
-  }
-  return pieces & (hopsAcross | HopTargets(reach, pieces, pieces));
-}
+// The jump chains that cross the cut. A hop keeps the parities of a piece's
+// rank and file, so a chain stays in one of four classes of nine squares, a
+// 3x3 lattice: the odd ranks (4, 6, 8) or the even ones (3, 5, 7), times the
+// files c, e, g or d, f, h; the squares it hops over lie outside its class.
+// Every class is the same small graph seen from the cut: one side of it is a
+// single rank of three squares (rank 4 below, or rank 7 above), "S", where a
+// chain can only move along the rank; the other side is two ranks of three,
+// "G": the near one N (rank 6, or rank 5) and the far one F (rank 8, or rank
+// 3), with hops along both and between them. Hop i across the cut joins S_i
+// and N_i over a square "mu_i" of S's strip (rank 5, or rank 6).
+//
+// What the chains of a class do depends on 21 bits of the placement: the
+// class's nine squares, the seven squares hopped over inside G, the two along
+// S and the three mu. A table over those keys, made once, lists each key's
+// chain ends across the cut as moves between the nine squares; about half of
+// the keys have none, and the lists come in some five thousand kinds. The
+// ends across the cut are those a piece does not reach inside its strip, less
+// the single hop across from where it stands (which go to whole rows with the
+// steps across, CrossRuns and HopsOverRank6).
+class CrossChains {
+ public:
+  CrossChains();
 
-// Squares of the fourth and fifth ranks with a hop up across the cut, and of
-// the sixth and seventh with a hop down across it.
-constexpr PlacementSet HopsUpAcross(PlacementSet s) {
-  return Ranks4And5 & (s >> BoardFiles) & ~(s >> (2 * BoardFiles)) & (AllSquaresSet >> (2 * BoardFiles));
-}
-constexpr PlacementSet HopsDownAcross(PlacementSet s) {
-  return Ranks6And7 & (s << BoardFiles) & ~(s << (2 * BoardFiles));
-}
-
-// What the jump chains across the cut need of a lower strip pattern, worked
-// out once for the whole row of placements that share it: which pieces reach
-// a hop across from each square of the fourth and fifth ranks (as tables over
-// those ranks' six-square patterns), and each piece's chain ends inside the
-// strip. (The upper strip's patterns change along a row; theirs are searched
-// placement by placement.)
-struct LowerStripChains {
-  std::array<PlacementSet, 64> reachingRank4{};
-  std::array<PlacementSet, 64> reachingRank5{};
-  std::array<PlacementSet, StripSquares> within{};
-
-  explicit LowerStripChains(PlacementSet lower);
-  // The pieces with a chain to one of the squares `across`.
-  PlacementSet Reaching(PlacementSet across) const {
-    return reachingRank4[(across >> BoardFiles) & 63] | reachingRank5[(across >> (2 * BoardFiles)) & 63];
-  }
-};
-
-// Calls visit(neighbour) for the jump chain ends a piece reaches only by
-// crossing the cut, except single hops over the fifth or sixth rank, which go
-// with the steps across the cut to whole rows (CrossRuns, HopsOverRank6).
-// Stops and returns true when visit does.
-template <class Visit>
-bool ForEachCrossingChainEnd(PlacementSet s, const LowerStripChains& lowerChains, Visit&& visit) {
-  const auto visitEnds = [&](int from, PlacementSet inside) {
-    const PlacementSet start = SquareBit(from);
-    PlacementSet ends = JumpLandings(s, from, AllSquaresSet, inside);
-    // Single hops over the fifth or sixth rank go to whole rows.
-    if (start & Ranks4And5) ends &= ~((start << BoardFiles & s) << BoardFiles);
-    if (start & Ranks6And7) ends &= ~((start >> BoardFiles & s) >> BoardFiles);
-    const PlacementSet without = s ^ start;
-    for (; ends != 0; ends &= ends - 1)
-      if (visit(without | (ends & (~ends + 1)))) return true;
+  // Calls visit(neighbour) for the jump chain ends a piece reaches only by
+  // crossing the cut, except single hops over the fifth or sixth rank. Stops
+  // and returns true when visit does.
+  template <class Visit>
+  bool ForEachEnd(PlacementSet s, Visit&& visit) const {
+    std::array<unsigned, BoardRanks> rank{};
+    for (int r = 0; r < BoardRanks; ++r) rank[static_cast<std::size_t>(r)] = RowPattern(s, r);
+    for (std::size_t phase = 0; phase < 2; ++phase) {
+      const auto& key = rowKey_[phase];
+      const auto& node = nodeBits_[phase];
+      // Odd ranks: S on rank 4 (index 1) over rank 5; G on ranks 6 and 8.
+      const unsigned odd = (key[rank[1]] | unsigned{node[rank[2]]} << 5) << 13 | key[rank[3]] |
+                           unsigned{key[rank[5]]} << 5 | unsigned{node[rank[4]]} << 10;
+      // Even ranks: S on rank 7 (index 4) over rank 6; G on ranks 5 and 3.
+      const unsigned even = (key[rank[4]] | unsigned{node[rank[3]]} << 5) << 13 | key[rank[2]] |
+                            unsigned{key[rank[0]]} << 5 | unsigned{node[rank[1]]} << 10;
+      for (std::size_t c = 0; c < 2; ++c) {
+        const unsigned list = lists_[c == 0 ? odd : even];
+        if (list == 0) continue;
+        const auto& square = squares_[2 * phase + c];
+        for (unsigned m = listStart_[list]; m < listStart_[list + 1]; ++m) {
+          const unsigned move = moves_[m];
+          if (visit(s ^ SquareBit(square[move >> 4]) ^ SquareBit(square[move & 15u]))) return true;
+        }
+      }
+    }
     return false;
-  };
-  // A piece whose only way across is a single hop has no chain across unless
-  // it can hop on from where it lands.
-  PlacementSet up = HopsUpAcross(s);
-  PlacementSet down = HopsDownAcross(s);
-  const PlacementSet singleUp = up & s;
-  const PlacementSet singleDown = down & s;
-  if ((singleUp | singleDown) != 0) {
-    const PlacementSet hopsFrom = HopStarts(s);
-    up &= ~(singleUp & ~(hopsFrom >> (2 * BoardFiles)));
-    down &= ~(singleDown & ~(hopsFrom << (2 * BoardFiles)));
   }
-  for (PlacementSet movers = lowerChains.Reaching(up); movers != 0; movers &= movers - 1) {
-    const int from = std::countr_zero(movers);
-    if (visitEnds(from, lowerChains.within[static_cast<std::size_t>(from)])) return true;
-  }
-  if (down == 0) return false;
-  for (PlacementSet movers = PiecesReaching(s, down, UpperStrip); movers != 0; movers &= movers - 1) {
-    const int from = std::countr_zero(movers);
-    if (visitEnds(from, JumpLandings(s, from, UpperStrip))) return true;
-  }
-  return false;
-}
+
+  // For tests: the number of kinds of move lists.
+  std::size_t ListKinds() const { return listStart_.size() - 2; }
+
+ private:
+  // rowKey_[phase][rank pattern]: bits 0-2 the class's squares of the rank
+  // (files phase, phase + 2, phase + 4), bits 3-4 the squares between them;
+  // nodeBits_: bits 0-2 alone.
+  std::array<std::array<uint8_t, 64>, 2> rowKey_{};
+  std::array<std::array<uint8_t, 64>, 2> nodeBits_{};
+  // [S key << 13 | G key]: the list's number, 0 for none.
+  std::vector<uint16_t> lists_;
+  std::vector<uint16_t> listStart_;  // list n: moves_[listStart_[n], listStart_[n + 1])
+  std::vector<uint8_t> moves_;       // from << 4 | to: S_j = j, N_j = 3 + j, F_j = 6 + j
+  // [2 * phase + (0 odd ranks, 1 even)][the class's square 0-8]: the board's square.
+  std::array<std::array<uint8_t, 9>, 4> squares_{};
+};
 
 }  // namespace zv

@@ -171,8 +171,8 @@ Kinds NeighboursByKind(PlacementSet s, const StripTables& strips, const CrossRun
         kinds.hopsOverRank6.push_back(place(lower ^ 1u << step, source));
     }
   }
-  const LowerStripChains lowerChains(lower);
-  ForEachCrossingChainEnd(s, lowerChains, [&](PlacementSet next) {
+  static const CrossChains crossChains;
+  crossChains.ForEachEnd(s, [&](PlacementSet next) {
     kinds.chainsAcross.push_back(next);
     return false;
   });
@@ -220,6 +220,47 @@ TEST(StripMoves, TheKindsTogetherAreTheBoardsSuccessorsEachOnce) {
   for (int i = 0; i < 30000; ++i)
     ExpectKindsMakeTheSuccessors(UnrankPlacement(static_cast<int32_t>(random() % PositionCount)), strips, crossRuns,
                                  hopsOverRank6);
+}
+
+// The chains across the cut, piece by piece, against the board's whole jump
+// reach: a piece's ends are those it reaches, less those it reaches inside its
+// strip and the single hop across from its square; the visit stops at the
+// first true.
+TEST(CrossChains, EachPiecesEndsAreItsReachLessItsStripAndItsSingleHopAcross) {
+  const CrossChains crossChains;
+  const auto check = [&](PlacementSet s) {
+    const std::string where = SquaresText(ToPosition(s));
+    std::vector<PlacementSet> got;
+    crossChains.ForEachEnd(s, [&](PlacementSet next) {
+      got.push_back(next);
+      return false;
+    });
+    std::vector<PlacementSet> expected;
+    for (PlacementSet pieces = s; pieces != 0; pieces &= pieces - 1) {
+      const int from = std::countr_zero(pieces);
+      const bool lower = (SquareBit(from) & LowerStrip) != 0;
+      PlacementSet ends = JumpLandings(s, from) & ~JumpLandings(s, from, lower ? LowerStrip : UpperStrip);
+      const int across = lower ? from + 2 * BoardFiles : from - 2 * BoardFiles;
+      const int over = lower ? from + BoardFiles : from - BoardFiles;
+      if (across >= 0 && across < SquareCount &&
+          ((SquareBit(from) & LowerStrip) != 0) != ((SquareBit(across) & LowerStrip) != 0) && (s >> over & 1) != 0)
+        ends &= ~SquareBit(across);
+      for (; ends != 0; ends &= ends - 1) expected.push_back((s ^ SquareBit(from)) | (ends & (~ends + 1)));
+    }
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(got, expected) << where;
+    if (expected.empty()) return;
+    int visits = 0;
+    EXPECT_TRUE(crossChains.ForEachEnd(s, [&](PlacementSet) { return ++visits == 1; })) << where;
+    EXPECT_EQ(visits, 1) << where;
+  };
+  for (const char* squares :
+       {"c4 e4 g4 d5 f5 h5 c6 e6 g6 d7", "c3 e3 g3 c5 e5 g5 c7 e7 g7 d8", "d4 d5 d6 d7 e5 e6 e7 f6 f7 f5",
+        "c4 c5 c7 e5 e7 g5 g7 d6 f6 h6", "c3 c4 c6 c8 e4 e6 e8 g4 g6 g8"})
+    check(ToPlacementSet(Squares(squares)));
+  std::mt19937_64 random(6);
+  for (int i = 0; i < 200000; ++i) check(UnrankPlacement(static_cast<int32_t>(random() % PositionCount)));
 }
 
 // The one jump-chain reach: with a mask it keeps to the mask, and going on
