@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 namespace zv {
@@ -83,15 +82,21 @@ CrossChains::CrossChains() {
 
   lists_.assign(std::size_t{1} << 21, 0);
   listStart_ = {0, 0};
-  std::unordered_map<std::string, uint16_t> numbers;
+  // The lists seen so far, by their bytes (at most 15 moves, then the count),
+  // in an open-addressed table far larger than the some five thousand kinds.
+  using Packed = std::array<uint64_t, 2>;
+  constexpr std::size_t Slots = std::size_t{1} << 15;
+  std::vector<std::pair<Packed, uint16_t>> seen(Slots, {Packed{}, uint16_t{0}});
+  std::size_t kinds = 0;
   std::string list;
   for (unsigned sKey = 0; sKey < 256; ++sKey) {
     const Side& sSide = sSides[sKey];
     const unsigned sPieces = sKey & 7u;
     const unsigned mu = sKey >> 5;
     for (unsigned gKey = 0; gKey < 8192; ++gKey) {
-      const Side& gSide = gSides[gKey];
       const unsigned nPieces = gKey & 7u;
+      if ((mu & ~(sPieces & nPieces)) == 0) continue;  // no hop across has a free end
+      const Side& gSide = gSides[gKey];
       const unsigned gPieces = nPieces | (gKey >> 5 & 7u) << 3;
       // Back and forth over the hops across until nothing new is reached:
       // up from S's squares to N's over an occupied mu_i onto an empty N_i,
@@ -115,6 +120,7 @@ CrossChains::CrossChains() {
       for (unsigned j = 0; j < 3; ++j) {
         if ((sPieces >> j & 1u) == 0) continue;
         const unsigned inside = sSide.reach[j];
+        if ((inside & mu & ~nPieces) == 0) continue;  // no hop up from its reach
         unsigned sReach = inside;
         unsigned gReach = 0;
         spread(sReach, gReach);
@@ -123,20 +129,28 @@ CrossChains::CrossChains() {
       for (unsigned j = 0; j < 6; ++j) {
         if ((gPieces >> j & 1u) == 0) continue;
         const unsigned inside = gSide.reach[j];
+        if ((inside & mu & ~sPieces) == 0) continue;  // no hop down from its reach
         unsigned sReach = 0;
         unsigned gReach = inside;
         spread(sReach, gReach);
         add(3 + j, sReach & ~(mu & 1u << j & 7u), gReach & ~inside);  // less S_j: the single hop over mu_j
       }
       if (list.empty()) continue;
-      const auto [at, added] = numbers.emplace(list, static_cast<uint16_t>(numbers.size() + 1));
-      if (added) {
-        if (numbers.size() >= 0xFFFF) throw std::logic_error("too many kinds of chains across the cut");
+      if (list.size() > 15) throw std::logic_error("a class with more than 15 chains across the cut");
+      Packed packed{0, uint64_t{list.size()} << 56};
+      for (std::size_t i = 0; i < list.size(); ++i)
+        packed[i / 8] |= uint64_t{static_cast<uint8_t>(list[i])} << (8 * (i % 8));
+      std::size_t slot =
+          static_cast<std::size_t>((packed[0] * 0x9E3779B97F4A7C15ull ^ packed[1]) * 0xC2B2AE3D27D4EB4Full >> 49);
+      while (seen[slot].second != 0 && seen[slot].first != packed) slot = (slot + 1) % Slots;
+      if (seen[slot].second == 0) {
+        if (++kinds >= Slots / 2) throw std::logic_error("too many kinds of chains across the cut");
         moves_.insert(moves_.end(), list.begin(), list.end());
         if (moves_.size() >= 0xFFFF) throw std::logic_error("too many chains across the cut");
         listStart_.push_back(static_cast<uint16_t>(moves_.size()));
+        seen[slot] = {packed, static_cast<uint16_t>(kinds)};
       }
-      lists_[sKey << 13 | gKey] = at->second;
+      lists_[sKey << 13 | gKey] = seen[slot].second;
     }
   }
 }
