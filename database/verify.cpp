@@ -512,8 +512,10 @@ class RunChecker {
       return (((s & (reach >> BoardFiles)) >> BoardFiles) | ((s & ((reach & ~FilesCDSet) >> 1)) >> 1)) & freeBelow;
     };
     const std::array<PlacementSet, 3> reach = {inRun.Reach(offset, 0), inRun.Reach(offset, 1), inRun.Reach(offset, 2)};
-    const std::array<PlacementSet, 3> landings = {landingsBelow(reach[0]), landingsBelow(reach[1]),
-                                                  landingsBelow(reach[2])};
+    const std::array<PlacementSet, 3> landings =
+        (reach[0] | reach[1] | reach[2]) == 0
+            ? std::array<PlacementSet, 3>{}
+            : std::array<PlacementSet, 3>{landingsBelow(reach[0]), landingsBelow(reach[1]), landingsBelow(reach[2])};
     if ((landings[0] | landings[1] | landings[2]) != 0) {
       for (std::size_t i = 0; i < 3; ++i) {
         if (landings[i] == 0) continue;
