@@ -521,13 +521,15 @@ void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, Thre
     const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
     const int64_t start = block.rowStart[row];
     if (!FrontierIn(start, block.columns)) continue;
+    const CrossChains::Keys lowerKeys = crossChains_.LowerKeys(static_cast<uint32_t>(lower));
     for (int w = 0; w < block.rowWords; ++w) {
       uint64_t bits = BitsFrom(frontier_, start + 64 * int64_t{w});
       if (w == block.rowWords - 1) bits &= block.lastWordMask;
       for (; bits != 0; bits &= bits - 1) {
         const int column = 64 * w + std::countr_zero(bits);
-        const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, column)} << StripSquares;
-        crossChains_.ForEachEnd(s, [&](PlacementSet next) {
+        const uint32_t upper = strips_.Pattern(upperPieces, column);
+        const PlacementSet s = lower | PlacementSet{upper} << StripSquares;
+        crossChains_.ForEachEnd(s, lowerKeys, crossChains_.UpperKeys(upper), [&](PlacementSet next) {
           claimer.Add(next);
           return false;
         });
@@ -544,6 +546,7 @@ void Build::PullAcross(Block& block, std::size_t item, uint8_t level, ThreadStat
     if (block.rowHasUnreached[row] == 0) continue;
     const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
     const int64_t start = block.rowStart[row];
+    const CrossChains::Keys lowerKeys = crossChains_.LowerKeys(static_cast<uint32_t>(lower));
     bool stillUnreached = false;
     for (int w = 0; w < block.rowWords; ++w) {
       const int64_t at = start + 64 * int64_t{w};
@@ -551,8 +554,9 @@ void Build::PullAcross(Block& block, std::size_t item, uint8_t level, ThreadStat
       bool any = false;
       for (uint64_t bits = BytesEqual(bytes_ + at, count, UnreachedMark); bits != 0; bits &= bits - 1) {
         const int column = std::countr_zero(bits);
-        const PlacementSet s = lower | PlacementSet{strips_.Pattern(upperPieces, 64 * w + column)} << StripSquares;
-        const bool found = crossChains_.ForEachEnd(s, [&](PlacementSet next) {
+        const uint32_t upper = strips_.Pattern(upperPieces, 64 * w + column);
+        const PlacementSet s = lower | PlacementSet{upper} << StripSquares;
+        const bool found = crossChains_.ForEachEnd(s, lowerKeys, crossChains_.UpperKeys(upper), [&](PlacementSet next) {
           const int32_t index = RankPlacement(next);
           return (frontier_[index >> 6] >> (index & 63) & 1) != 0;
         });

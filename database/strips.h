@@ -51,33 +51,58 @@ class CrossChains {
  public:
   CrossChains();
 
-  // Calls visit(neighbour) for the jump chain ends a piece reaches only by
-  // crossing the cut, except single hops over the fifth or sixth rank. Stops
-  // and returns true when visit does.
-  template <class Visit>
-  bool ForEachEnd(PlacementSet s, Visit&& visit) const {
-    std::array<unsigned, BoardRanks> rank{};
-    for (int r = 0; r < BoardRanks; ++r) rank[static_cast<std::size_t>(r)] = RowPattern(s, r);
+  // The parts of the four classes' keys that one strip gives ([2 * phase +
+  // 0 for the odd ranks, 1 for the even]): the whole key is the two strips'
+  // parts ORed. A row's lower part is worked out once for all its columns.
+  struct Keys {
+    std::array<unsigned, 4> of{};
+  };
+  Keys LowerKeys(uint32_t lower) const {
+    Keys keys;
     for (std::size_t phase = 0; phase < 2; ++phase) {
       const auto& key = rowKey_[phase];
       const auto& node = nodeBits_[phase];
-      // Odd ranks: S on rank 4 (index 1) over rank 5; G on ranks 6 and 8.
-      const unsigned odd = (key[rank[1]] | unsigned{node[rank[2]]} << 5) << 13 | key[rank[3]] |
-                           unsigned{key[rank[5]]} << 5 | unsigned{node[rank[4]]} << 10;
-      // Even ranks: S on rank 7 (index 4) over rank 6; G on ranks 5 and 3.
-      const unsigned even = (key[rank[4]] | unsigned{node[rank[3]]} << 5) << 13 | key[rank[2]] |
-                            unsigned{key[rank[0]]} << 5 | unsigned{node[rank[1]]} << 10;
-      for (std::size_t c = 0; c < 2; ++c) {
-        const unsigned list = lists_[c == 0 ? odd : even];
-        if (list == 0) continue;
-        const auto& square = squares_[2 * phase + c];
-        for (unsigned m = listStart_[list]; m < listStart_[list + 1]; ++m) {
-          const unsigned move = moves_[m];
-          if (visit(s ^ SquareBit(square[move >> 4]) ^ SquareBit(square[move & 15u]))) return true;
-        }
+      // Odd ranks: S on rank 4 over rank 5. Even ranks: G on ranks 5 and 3.
+      keys.of[2 * phase] = (key[lower >> BoardFiles & 63u] | unsigned{node[lower >> (2 * BoardFiles) & 63u]} << 5)
+                           << 13;
+      keys.of[2 * phase + 1] = key[lower >> (2 * BoardFiles) & 63u] | unsigned{key[lower & 63u]} << 5 |
+                               unsigned{node[lower >> BoardFiles & 63u]} << 10;
+    }
+    return keys;
+  }
+  Keys UpperKeys(uint32_t upper) const {
+    Keys keys;
+    for (std::size_t phase = 0; phase < 2; ++phase) {
+      const auto& key = rowKey_[phase];
+      const auto& node = nodeBits_[phase];
+      // Odd ranks: G on ranks 6 and 8. Even ranks: S on rank 7 over rank 6.
+      keys.of[2 * phase] = key[upper & 63u] | unsigned{key[upper >> (2 * BoardFiles) & 63u]} << 5 |
+                           unsigned{node[upper >> BoardFiles & 63u]} << 10;
+      keys.of[2 * phase + 1] = (key[upper >> BoardFiles & 63u] | unsigned{node[upper & 63u]} << 5) << 13;
+    }
+    return keys;
+  }
+
+  // Calls visit(neighbour) for the jump chain ends a piece reaches only by
+  // crossing the cut, except single hops over the fifth or sixth rank. Stops
+  // and returns true when visit does. `lower` and `upper` are the keys of
+  // s's strips.
+  template <class Visit>
+  bool ForEachEnd(PlacementSet s, const Keys& lower, const Keys& upper, Visit&& visit) const {
+    for (std::size_t c = 0; c < 4; ++c) {
+      const unsigned list = lists_[lower.of[c] | upper.of[c]];
+      if (list == 0) continue;
+      const auto& square = squares_[c];
+      for (unsigned m = listStart_[list]; m < listStart_[list + 1]; ++m) {
+        const unsigned move = moves_[m];
+        if (visit(s ^ SquareBit(square[move >> 4]) ^ SquareBit(square[move & 15u]))) return true;
       }
     }
     return false;
+  }
+  template <class Visit>
+  bool ForEachEnd(PlacementSet s, Visit&& visit) const {
+    return ForEachEnd(s, LowerKeys(LowerPattern(s)), UpperKeys(static_cast<uint32_t>(s >> StripSquares)), visit);
   }
 
   // For tests: the number of kinds of move lists.
