@@ -31,27 +31,35 @@
 //    to another's bit by bit, selected by a bitset of the upper patterns that
 //    allow them (HopsOverRank6);
 //  - jump chains that cross the cut in any other way are generated placement
-//    by placement, with what depends on the lower pattern alone worked out
-//    once per row: pushed from the frontier while it is small, pulled into
-//    the unreached placements once fewer of those remain.
+//    by placement, from a table over what each of the four classes of
+//    squares a chain keeps to needs of the placement (CrossChains: 21 bits,
+//    the lower strip's part worked out once per row): pushed from the
+//    frontier while it is small, pulled into the unreached placements once
+//    fewer of those remain. Measured per block, a push from block k costs
+//    about as much as a pull into it, and a push also reaches blocks k - 1
+//    and k + 1, so a direction per block gained nothing over one per level.
 //
 // Per level: (1) the frontier's bits from the byte array; (2) per block, the
 // row and column moves, writing the level into the unreached bytes they
-// reach; (3) the chains across the cut. The threads share each phase's items
-// through an atomic counter and meet at a barrier between phases; the calling
-// thread reports progress and watches the cancel flag. A flag per kilobyte of
-// the array tells where the frontier lies, and a flag per row whether any of
-// it is still unreached, so the sparse first and last levels skip most of the
-// array.
+// reach; (3) the chains across the cut. A level whose frontier is small (the
+// first seven and the last three) instead makes every move of each frontier
+// placement one by one (PushEveryMove), as the passes over whole blocks cost
+// some 0.05-0.1 s a level however small the frontier. The threads share each
+// phase's items through an atomic counter and meet at a barrier between
+// phases; the calling thread reports progress and watches the cancel flag. A
+// flag per kilobyte of the array tells where the frontier lies, and a flag
+// per row whether any of it is still unreached, so the sparse levels skip
+// most of the array.
 //
 // Memory: the 254 MB array, the frontier's bitset (32 MB), two scratch
-// matrices for the largest block (9 MB each) and the tables (about 8 MB):
-// 318 MB at the peak. Measured on the shared 2-core machine
-// (bench/build_bench full): 8-8.5 s wall when it is quiet, up to 10 s when it
-// is not; the levels assigning 13 and 14 cost most (about 1.4 s each), and
-// per-placement chains across the cut are about half of all the work. The
-// first 12 levels took 3.6 s against 184 s for a plain search that scanned
-// the whole array for each level.
+// matrices for the largest block (9 MB each) and the tables (about 12 MB, 4
+// of them the chains across the cut): 322 MB at the peak (/usr/bin/time -v,
+// 321,792 kB). Measured on the shared 2-core machine (bench/build_bench
+// full): 6.1-6.8 s when it is quiet, against 7.4-8.1 s before the chain
+// table and the one-by-one levels; the levels assigning 13 and 14 cost most
+// (1.1-1.3 s each), and per-placement chains across the cut are still about
+// two fifths of all the work. The first 12 levels took 3.6 s against 184 s for a
+// plain search that scanned the whole array for each level.
 //
 // The strips and the chains across the cut are in strips.h, the tables made
 // once in strip_tables.h, the word-wide bit operations in bit_runs.h; the
@@ -172,9 +180,11 @@ constexpr bool PushIsCheaper(int64_t frontier, int64_t unreached) { return front
 
 // Up to this many placements in the frontier, a level makes every move of
 // each one by one (PushEveryMove): about 0.35 us of one core per placement,
-// while the passes over whole blocks cost some 0.1-0.4 s a level however
-// small the frontier. Measured: about even at two million.
-constexpr int64_t EveryMoveFrontier = 1'500'000;
+// while the passes over whole blocks cost some 0.05-0.1 s a level however
+// small the frontier. Measured on a quiet machine: 0.04 s against 0.08 s for
+// the level of 710,769 placements from 183,058, but 0.16 s against 0.13 s for
+// the next one, from 710,769.
+constexpr int64_t EveryMoveFrontier = 400'000;
 
 class Build {
  public:
