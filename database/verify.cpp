@@ -257,7 +257,7 @@ class RunChecker {
         offset = tierEnd;
         continue;
       }
-      Tier tier = PrepareTier(low, q);
+      const Tier tier = PrepareTier(low, q);
       ApplyStepsAcross(low, top, q, std::max(first, offset), std::min(end, tierEnd));
       for (int middle = SquareCount - 2; middle > q; --middle)
         for (int high = middle + 1; high < SquareCount; ++high, ++offset) {
@@ -455,7 +455,6 @@ class RunChecker {
     PlacementSet atOrBelowTop = 0;
     int top = 0;
     PlacementSet topBit = 0;
-    PlacementSet stepsUp = 0;  // pieces of F that step to q or beyond, if free
     int chainPieces = 0;
     // Per piece of F whose chains may reach q or beyond: its square, its
     // ends below q, and the squares a hop from those (up or right, the only
@@ -479,7 +478,6 @@ class RunChecker {
     tier.top = 63 - std::countl_zero(low);
     tier.topBit = SquareBit(tier.top);
     tier.atOrBelowTop = Below(tier.top + 1);
-    tier.stepsUp = low & (((tier.high & ~FileCSet) >> 1) | (tier.high >> BoardFiles));
     for (int i = 0; i < lowPieces_; ++i) {
       const LowPiece& piece = pieces_[static_cast<std::size_t>(i)];
       // A hop that leaves the ends below q passes over or lands on a square
@@ -499,7 +497,7 @@ class RunChecker {
   // placements at once did not reach: the chains between F and t, those of
   // the pieces of t that the table marks as leaving and those of the pieces
   // of F that need squares from q on.
-  int LowestOfOtherMoves(PlacementSet s, Tier& tier, const InRunMoves& inRun, int32_t offset) {
+  int LowestOfOtherMoves(PlacementSet s, const Tier& tier, const InRunMoves& inRun, int32_t offset) {
     const PlacementSet top3 = s & ~tier.low;
     const PlacementSet empty = AllSquaresSet & ~s;
     int lowest = 255;
@@ -540,7 +538,7 @@ class RunChecker {
     if (hopsUpOrRight(tier.overUp, tier.overRight) == 0) return lowest;
     const PlacementSet aboveQ = top3 & ~SquareBit(tier.q);
     for (int i = 0; i < tier.chainPieces; ++i) {
-      Tier::Chain& chain = tier.chains[static_cast<std::size_t>(i)];
+      const Tier::Chain& chain = tier.chains[static_cast<std::size_t>(i)];
       const PlacementSet landings = hopsUpOrRight(chain.overUp, chain.overRight);
       if (landings == 0) continue;
       const PlacementSet start = SquareBit(chain.from);

@@ -28,6 +28,22 @@ namespace zv {
 
 namespace {
 
+// The modifiers a key's command depends on; keypad and group switches do not count.
+struct Held {
+  bool plain;      // none
+  bool letter;     // none or Shift alone, as for a capital
+  bool ctrl;       // Ctrl alone
+  bool ctrlShift;  // Ctrl and Shift
+};
+
+Held HeldKeys(Qt::KeyboardModifiers shift) {
+  const Qt::KeyboardModifiers held =
+      shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const bool plain = held == Qt::NoModifier;
+  return {plain, plain || held == Qt::ShiftModifier, held == Qt::ControlModifier,
+          held == (Qt::ControlModifier | Qt::ShiftModifier)};
+}
+
 struct ButtonPlace {
   const char* text;
   int left, top, width, height;
@@ -267,12 +283,7 @@ void TForm1::DisplayTable() {
 }
 
 TForm1::Command TForm1::CommandOfKey(int key, Qt::KeyboardModifiers shift) {
-  const Qt::KeyboardModifiers held =
-      shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  const bool plain = held == Qt::NoModifier;
-  const bool letter = plain || held == Qt::ShiftModifier;
-  const bool ctrl = held == Qt::ControlModifier;
-  const bool ctrlShift = held == (Qt::ControlModifier | Qt::ShiftModifier);
+  const auto [plain, letter, ctrl, ctrlShift] = HeldKeys(shift);
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -616,12 +627,7 @@ void TForm1::PlayHint() {
 
 bool TForm1::PlayKeyDown(int key, Qt::KeyboardModifiers shift) {
   if (model_.Locked()) return false;
-  const Qt::KeyboardModifiers held =
-      shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  const bool plain = held == Qt::NoModifier;
-  const bool letter = plain || held == Qt::ShiftModifier;
-  const bool ctrl = held == Qt::ControlModifier;
-  const bool ctrlShift = held == (Qt::ControlModifier | Qt::ShiftModifier);
+  const auto [plain, letter, ctrl, ctrlShift] = HeldKeys(shift);
   const auto changed = [this](bool done) {
     if (!done) return ui::Beep();
     ShowPlay();

@@ -61,11 +61,9 @@ class ExplorerTest : public WindowHarness {
   Q_OBJECT
 
  private:
-  // With the fixture as the database file, loaded as at any start.
-  void StartWithDatabase(TForm1& form) {
-    CopyFixtureDatabase(DatabasePath(dir_->path()));
-    Start(form);
-    QVERIFY(form.Model().DatabaseLoaded());
+  // As at any start with a database: no question and no message.
+  void StartQuietlyWithDatabase(TForm1& form) {
+    StartWithDatabase(form);
     QVERIFY(questions_.empty());
     QVERIFY(messages_.empty());
   }
@@ -107,7 +105,7 @@ class ExplorerTest : public WindowHarness {
   // Space plays the top row, all the way to the goal, with the grid focused.
   void spacePlaysTheTopRow() {
     TForm1 form;
-    StartWithDatabase(form);
+    StartQuietlyWithDatabase(form);
     QVERIFY(form.StringGrid1->hasFocus());
     const TPosition start = PlacementAt(4);
     for (int c = FirstSquare; c <= LastSquare; ++c)
@@ -143,7 +141,7 @@ class ExplorerTest : public WindowHarness {
   // the move needs no database.
   void doubleClickAndEnterPlayARow() {
     TForm1 form;
-    StartWithDatabase(form);
+    StartQuietlyWithDatabase(form);
     Paste(form, "44989");
     CheckShows(form, GoalPosition());
 
@@ -196,7 +194,7 @@ class ExplorerTest : public WindowHarness {
   // selected: Enter twice plays the two top rows, an optimal line.
   void enterTwicePlaysTheTwoTopRows() {
     TForm1 form;
-    StartWithDatabase(form);
+    StartQuietlyWithDatabase(form);
     const TPosition start = PlacementAt(4);
     Paste(form, SquaresText(start));
     Click(form, GridCell(form, 0));
@@ -275,7 +273,7 @@ class ExplorerTest : public WindowHarness {
   // change after an undo drops what was undone.
   void undoAndRedo() {
     TForm1 form;
-    StartWithDatabase(form);
+    StartQuietlyWithDatabase(form);
     std::vector<TPosition> seen = {form.Model().Position()};
     const auto record = [&] {
       QVERIFY(!(form.Model().Position() == seen.back()));
@@ -428,7 +426,7 @@ class ExplorerTest : public WindowHarness {
   // distance left, ending on the goal.
   void optimalLine() {
     TForm1 form;
-    StartWithDatabase(form);
+    StartQuietlyWithDatabase(form);
     for (int distance = 1; distance <= NearGoalDepth; ++distance) {
       const TPosition start = PlacementAt(distance);
       Paste(form, SquaresText(start));
@@ -473,7 +471,7 @@ class ExplorerTest : public WindowHarness {
   // Ctrl+N asks for a distance from 1 to the largest and sets up a placement at it.
   void newPuzzle() {
     TForm1 form;
-    StartWithDatabase(form);
+    StartQuietlyWithDatabase(form);
     for (int distance : {1, 3, 4, 3}) {
       puzzleAnswer_ = distance;
       Key(form, Qt::Key_N, Qt::ControlModifier);
@@ -503,7 +501,7 @@ class ExplorerTest : public WindowHarness {
   // H rings the pieces that start an optimal move, until the board changes.
   void hintMarksThePieces() {
     TForm1 form;
-    StartWithDatabase(form);
+    StartQuietlyWithDatabase(form);
     const TPosition p = PlacementAt(4);
     const std::set<int> expected = PiecesWithAnOptimalMove(p);
     QVERIFY(!expected.empty());
@@ -544,7 +542,7 @@ class ExplorerTest : public WindowHarness {
   // and their order as without colours.
   void rowColours() {
     TForm1 form;
-    StartWithDatabase(form);
+    StartQuietlyWithDatabase(form);
     const TPosition p = PlacementAt(3);
     Paste(form, SquaresText(p));
     CheckShows(form, p);

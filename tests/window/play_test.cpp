@@ -86,12 +86,6 @@ class PlayTest : public WindowHarness {
   Q_OBJECT
 
  private:
-  void StartWithDatabase(TForm1& form) {
-    CopyFixtureDatabase(DatabasePath(dir_->path()));
-    Start(form);
-    QVERIFY(form.Model().DatabaseLoaded());
-  }
-
   void Paste(TForm1& form, const TPosition& p) {
     ui::SetClipboardText(SquaresText(p));
     Key(form, Qt::Key_V, Qt::ControlModifier);

@@ -209,6 +209,13 @@ class WindowHarness : public QObject {
     QTRY_VERIFY(!form.FirstActivation());
   }
 
+  // With the suite's small database as the database file, loaded as at any start.
+  void StartWithDatabase(TForm1& form) {
+    CopyFixtureDatabase(DatabasePath(dir_->path()));
+    Start(form);
+    QVERIFY(form.Model().DatabaseLoaded());
+  }
+
   // Through the window system's path, so the press reaches whichever widget
   // is under it, as a real one would.
   void Click(TForm1& form, QPoint at, Qt::MouseButton button = Qt::LeftButton,
