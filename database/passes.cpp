@@ -129,10 +129,10 @@ class Claimer {
       : bytes_(bytes), flags_(flags), level_(level), state_(state) {}
   ~Claimer() { Flush(); }
 
-  void Add(PlacementSet next) {
-    const int32_t index = RankPlacement(next);
+  void Add(PlacementSet next) { Add(RankPlacement(next), BlockOf(next)); }
+  void Add(int32_t index, int block) {
     __builtin_prefetch(bytes_ + index, 1);
-    const uint32_t entry = static_cast<uint32_t>(index) | static_cast<uint32_t>(BlockOf(next)) << 28;
+    const uint32_t entry = static_cast<uint32_t>(index) | static_cast<uint32_t>(block) << 28;
     uint32_t& slot = pending_[tail_ % Depth];
     if (tail_ - head_ == Depth) {
       Claim(slot);
@@ -220,6 +220,7 @@ class Build {
   void TransposeColumnsBack(const Block& block, std::size_t strip);
   bool FrontierIn(int64_t start, int length) const;
   void MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
+  int32_t IndexAfter(const CrossChains::Change& change, int k, uint32_t lower, uint32_t upper) const;
   void PushAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
   void PullAcross(Block& block, std::size_t item, uint8_t level, ThreadState& state);
   void PushEveryMove(std::size_t item, uint8_t level, ThreadState& state);
@@ -523,24 +524,31 @@ void Build::MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t leve
   state.settled.fetch_add(settled, std::memory_order_relaxed);
 }
 
+// The index of the placement a chain across the cut leads to from (lower,
+// upper) in block k.
+int32_t Build::IndexAfter(const CrossChains::Change& change, int k, uint32_t lower, uint32_t upper) const {
+  const Block& to = blocks_[static_cast<std::size_t>(k + change.blockStep)];
+  return to.rowStart[static_cast<std::size_t>(strips_.Number(lower ^ change.lower))] +
+         strips_.Number(upper ^ change.upper);
+}
+
 void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state) {
-  const int upperPieces = PiecesInPlacement - block.pieces;
+  const int k = block.pieces;
+  const int upperPieces = PiecesInPlacement - k;
   const auto [first, end] = RowsOf(block, item);
   Claimer claimer(bytes_, nextFlags_, level, state);
   for (std::size_t row = first; row < end; ++row) {
-    const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
+    const uint32_t lower = strips_.Pattern(k, static_cast<int>(row));
     const int64_t start = block.rowStart[row];
     if (!FrontierIn(start, block.columns)) continue;
-    const CrossChains::Keys lowerKeys = crossChains_.LowerKeys(static_cast<uint32_t>(lower));
+    const CrossChains::Row chains = crossChains_.RowOf(lower);
     for (int w = 0; w < block.rowWords; ++w) {
       uint64_t bits = BitsFrom(frontier_, start + 64 * int64_t{w});
       if (w == block.rowWords - 1) bits &= block.lastWordMask;
       for (; bits != 0; bits &= bits - 1) {
-        const int column = 64 * w + std::countr_zero(bits);
-        const uint32_t upper = strips_.Pattern(upperPieces, column);
-        const PlacementSet s = lower | PlacementSet{upper} << StripSquares;
-        crossChains_.ForEachEnd(s, lowerKeys, crossChains_.UpperKeys(upper), [&](PlacementSet next) {
-          claimer.Add(next);
+        const uint32_t upper = strips_.Pattern(upperPieces, 64 * w + std::countr_zero(bits));
+        crossChains_.ForEachChange(chains, crossChains_.UpperParts(upper), [&](const CrossChains::Change& change) {
+          claimer.Add(IndexAfter(change, k, lower, upper), k + change.blockStep);
           return false;
         });
       }
@@ -549,39 +557,47 @@ void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, Thre
 }
 
 void Build::PullAcross(Block& block, std::size_t item, uint8_t level, ThreadState& state) {
-  const int upperPieces = PiecesInPlacement - block.pieces;
+  const int k = block.pieces;
+  const int upperPieces = PiecesInPlacement - k;
   const auto [first, end] = RowsOf(block, item);
   int64_t settled = 0;
+  struct Candidate {
+    int32_t index;
+    int column;
+  };
+  // At most four lists of 15 chains for each of 64 placements.
+  std::array<Candidate, 64 * 4 * 15> candidate;
   for (std::size_t row = first; row < end; ++row) {
     if (block.rowHasUnreached[row] == 0) continue;
-    const PlacementSet lower = strips_.Pattern(block.pieces, static_cast<int>(row));
+    const uint32_t lower = strips_.Pattern(k, static_cast<int>(row));
     const int64_t start = block.rowStart[row];
-    const CrossChains::Keys lowerKeys = crossChains_.LowerKeys(static_cast<uint32_t>(lower));
+    const CrossChains::Row chains = crossChains_.RowOf(lower);
     bool stillUnreached = false;
     for (int w = 0; w < block.rowWords; ++w) {
       const int64_t at = start + 64 * int64_t{w};
       const int count = std::min(64, block.columns - 64 * w);
-      bool any = false;
-      for (uint64_t bits = BytesEqual(bytes_ + at, count, UnreachedMark); bits != 0; bits &= bits - 1) {
+      // The chains of the word's unreached placements first, their frontier
+      // words requested, then tested: the tests mostly hit the cache.
+      const uint64_t unreached = BytesEqual(bytes_ + at, count, UnreachedMark);
+      std::size_t candidates = 0;
+      for (uint64_t bits = unreached; bits != 0; bits &= bits - 1) {
         const int column = std::countr_zero(bits);
         const uint32_t upper = strips_.Pattern(upperPieces, 64 * w + column);
-        const PlacementSet s = lower | PlacementSet{upper} << StripSquares;
-        const bool found = crossChains_.ForEachEnd(s, lowerKeys, crossChains_.UpperKeys(upper), [&](PlacementSet next) {
-          const int32_t index = RankPlacement(next);
-          return (frontier_[index >> 6] >> (index & 63) & 1) != 0;
+        crossChains_.ForEachChange(chains, crossChains_.UpperParts(upper), [&](const CrossChains::Change& change) {
+          const int32_t index = IndexAfter(change, k, lower, upper);
+          __builtin_prefetch(frontier_ + (index >> 6));
+          candidate[candidates++] = {index, column};
+          return false;
         });
-        if (!found) {
-          stillUnreached = true;
-          continue;
-        }
-        bytes_[at + column] = level;
-        ++settled;
-        any = true;
       }
-      if (any) {
-        RaiseFlag(nextFlags_[at >> FlagBytesShift]);
-        RaiseFlag(nextFlags_[(at + count - 1) >> FlagBytesShift]);
-      }
+      uint64_t found = 0;
+      for (std::size_t c = 0; c < candidates; ++c)
+        found |= (frontier_[candidate[c].index >> 6] >> (candidate[c].index & 63) & 1) << candidate[c].column;
+      if (found != unreached) stillUnreached = true;
+      if (found == 0) continue;
+      for (uint64_t bits = found; bits != 0; bits &= bits - 1, ++settled) bytes_[at + std::countr_zero(bits)] = level;
+      RaiseFlag(nextFlags_[at >> FlagBytesShift]);
+      RaiseFlag(nextFlags_[(at + count - 1) >> FlagBytesShift]);
     }
     if (!stillUnreached) block.rowHasUnreached[row] = 0;
   }

@@ -48,6 +48,8 @@ Side MakeSide(unsigned pieces, unsigned squares, unsigned usable, const std::vec
 }  // namespace
 
 CrossChains::CrossChains() {
+  // [2 * phase + (0 odd ranks, 1 even)][the class's square 0-8]: the board's square.
+  std::array<std::array<int, 9>, 4> squares{};
   for (std::size_t phase = 0; phase < 2; ++phase) {
     for (unsigned pattern = 0; pattern < 64; ++pattern) {
       unsigned key = 0;
@@ -57,17 +59,37 @@ CrossChains::CrossChains() {
       rowKey_[phase][pattern] = static_cast<uint8_t>(key);
     }
     for (std::size_t j = 0; j < 3; ++j) {
-      const auto square = [&](int rank) {
-        return static_cast<uint8_t>(BoardFiles * rank + static_cast<int>(phase + 2 * j));
-      };
-      squares_[2 * phase][j] = square(1);
-      squares_[2 * phase][3 + j] = square(3);
-      squares_[2 * phase][6 + j] = square(5);
-      squares_[2 * phase + 1][j] = square(4);
-      squares_[2 * phase + 1][3 + j] = square(2);
-      squares_[2 * phase + 1][6 + j] = square(0);
+      const auto square = [&](int rank) { return BoardFiles * rank + static_cast<int>(phase + 2 * j); };
+      squares[2 * phase][j] = square(1);
+      squares[2 * phase][3 + j] = square(3);
+      squares[2 * phase][6 + j] = square(5);
+      squares[2 * phase + 1][j] = square(4);
+      squares[2 * phase + 1][3 + j] = square(2);
+      squares[2 * phase + 1][6 + j] = square(0);
+    }
+    // Odd ranks: G on ranks 6 and 8 over rank 7. Even ranks: S on rank 7 over rank 6.
+    for (unsigned pattern = 0; pattern < 64; ++pattern) {
+      upperParts_[0][pattern] |= uint64_t{rowKey_[phase][pattern]} << (13 * phase) | uint64_t{nodeBits_[phase][pattern]}
+                                                                                         << (32 + 8 * phase + 5);
+      upperParts_[1][pattern] |= uint64_t{nodeBits_[phase][pattern]} << (13 * phase + 10) |
+                                 uint64_t{rowKey_[phase][pattern]} << (32 + 8 * phase);
+      upperParts_[2][pattern] |= uint64_t{rowKey_[phase][pattern]} << (13 * phase + 5);
     }
   }
+  for (std::size_t c = 0; c < 4; ++c)
+    for (unsigned from = 0; from < 9; ++from)
+      for (unsigned to = 0; to < 9; ++to) {
+        Change& change = changes_[c][from << 4 | to];
+        for (const int square : {squares[c][from], squares[c][to]}) {
+          if (square < StripSquares)
+            change.lower ^= 1u << square;
+          else
+            change.upper ^= 1u << (square - StripSquares);
+        }
+        const bool fromLower = squares[c][from] < StripSquares;
+        const bool toLower = squares[c][to] < StripSquares;
+        change.blockStep = fromLower == toLower ? 0 : toLower ? 1 : -1;
+      }
   // S: three squares in a row, hops between neighbours over key bits 3-4.
   const std::vector<std::pair<int, int>> sEdges = {{0, 1}, {1, 2}};
   std::vector<Side> sSides;
@@ -153,6 +175,9 @@ CrossChains::CrossChains() {
       lists_[sKey << 13 | gKey] = seen[slot].second;
     }
   }
+  listsByG_.assign(lists_.size(), 0);
+  for (std::size_t sKey = 0; sKey < 256; ++sKey)
+    for (std::size_t gKey = 0; gKey < 8192; ++gKey) listsByG_[gKey << 8 | sKey] = lists_[sKey << 13 | gKey];
 }
 
 }  // namespace zv

@@ -51,58 +51,64 @@ class CrossChains {
  public:
   CrossChains();
 
-  // The parts of the four classes' keys that one strip gives ([2 * phase +
-  // 0 for the odd ranks, 1 for the even]): the whole key is the two strips'
-  // parts ORed. A row's lower part is worked out once for all its columns.
-  struct Keys {
-    std::array<unsigned, 4> of{};
+  // What a row (a lower pattern) fixes of the four classes' keys: for each
+  // class, the part of the table its other strip picks from, so that a
+  // column's list is one load from a window of at most 16 kB.
+  struct Row {
+    std::array<const uint16_t*, 4> lists{};
   };
-  Keys LowerKeys(uint32_t lower) const {
-    Keys keys;
+  Row RowOf(uint32_t lower) const {
+    Row row;
     for (std::size_t phase = 0; phase < 2; ++phase) {
       const auto& key = rowKey_[phase];
       const auto& node = nodeBits_[phase];
       // Odd ranks: S on rank 4 over rank 5. Even ranks: G on ranks 5 and 3.
-      keys.of[2 * phase] = (key[lower >> BoardFiles & 63u] | unsigned{node[lower >> (2 * BoardFiles) & 63u]} << 5)
-                           << 13;
-      keys.of[2 * phase + 1] = key[lower >> (2 * BoardFiles) & 63u] | unsigned{key[lower & 63u]} << 5 |
-                               unsigned{node[lower >> BoardFiles & 63u]} << 10;
+      const unsigned s = key[lower >> BoardFiles & 63u] | unsigned{node[lower >> (2 * BoardFiles) & 63u]} << 5;
+      const unsigned g = key[lower >> (2 * BoardFiles) & 63u] | unsigned{key[lower & 63u]} << 5 |
+                         unsigned{node[lower >> BoardFiles & 63u]} << 10;
+      row.lists[2 * phase] = lists_.data() + (std::size_t{s} << 13);
+      row.lists[2 * phase + 1] = listsByG_.data() + (std::size_t{g} << 8);
     }
-    return keys;
+    return row;
   }
-  Keys UpperKeys(uint32_t upper) const {
-    Keys keys;
-    for (std::size_t phase = 0; phase < 2; ++phase) {
-      const auto& key = rowKey_[phase];
-      const auto& node = nodeBits_[phase];
-      // Odd ranks: G on ranks 6 and 8. Even ranks: S on rank 7 over rank 6.
-      keys.of[2 * phase] = key[upper & 63u] | unsigned{key[upper >> (2 * BoardFiles) & 63u]} << 5 |
-                           unsigned{node[upper >> BoardFiles & 63u]} << 10;
-      keys.of[2 * phase + 1] = (key[upper >> BoardFiles & 63u] | unsigned{node[upper & 63u]} << 5) << 13;
-    }
-    return keys;
+  // A column's (an upper pattern's) parts of the four keys: bits 0-12 and
+  // 13-25 index the odd-rank classes' windows, 32-39 and 40-47 the even ones'.
+  uint64_t UpperParts(uint32_t upper) const {
+    return upperParts_[0][upper & 63u] | upperParts_[1][upper >> BoardFiles & 63u] |
+           upperParts_[2][upper >> (2 * BoardFiles) & 63u];
   }
 
-  // Calls visit(neighbour) for the jump chain ends a piece reaches only by
+  // A chain across the cut as what it changes: the squares it toggles in each
+  // strip, and how the number of pieces in the lower strip changes (-1, 0 or
+  // +1).
+  struct Change {
+    uint32_t lower = 0;
+    uint32_t upper = 0;
+    int blockStep = 0;
+  };
+  // Calls visit(change) for the jump chain ends a piece reaches only by
   // crossing the cut, except single hops over the fifth or sixth rank. Stops
-  // and returns true when visit does. `lower` and `upper` are the keys of
-  // s's strips.
+  // and returns true when visit does.
   template <class Visit>
-  bool ForEachEnd(PlacementSet s, const Keys& lower, const Keys& upper, Visit&& visit) const {
+  bool ForEachChange(const Row& row, uint64_t parts, Visit&& visit) const {
+    const unsigned lists[4] = {row.lists[0][parts & 0x1FFFu], row.lists[1][parts >> 32 & 0xFFu],
+                               row.lists[2][parts >> 13 & 0x1FFFu], row.lists[3][parts >> 40 & 0xFFu]};
+    if ((lists[0] | lists[1] | lists[2] | lists[3]) == 0) return false;
     for (std::size_t c = 0; c < 4; ++c) {
-      const unsigned list = lists_[lower.of[c] | upper.of[c]];
+      const unsigned list = lists[c];
       if (list == 0) continue;
-      const auto& square = squares_[c];
-      for (unsigned m = listStart_[list]; m < listStart_[list + 1]; ++m) {
-        const unsigned move = moves_[m];
-        if (visit(s ^ SquareBit(square[move >> 4]) ^ SquareBit(square[move & 15u]))) return true;
-      }
+      const auto& changes = changes_[c];
+      for (unsigned m = listStart_[list]; m < listStart_[list + 1]; ++m)
+        if (visit(changes[moves_[m]])) return true;
     }
     return false;
   }
+  // The same for a whole placement: visit(neighbour).
   template <class Visit>
   bool ForEachEnd(PlacementSet s, Visit&& visit) const {
-    return ForEachEnd(s, LowerKeys(LowerPattern(s)), UpperKeys(static_cast<uint32_t>(s >> StripSquares)), visit);
+    return ForEachChange(
+        RowOf(LowerPattern(s)), UpperParts(static_cast<uint32_t>(s >> StripSquares)),
+        [&](const Change& change) { return visit(s ^ change.lower ^ PlacementSet{change.upper} << StripSquares); });
   }
 
   // For tests: the number of kinds of move lists.
@@ -114,12 +120,17 @@ class CrossChains {
   // nodeBits_: bits 0-2 alone.
   std::array<std::array<uint8_t, 64>, 2> rowKey_{};
   std::array<std::array<uint8_t, 64>, 2> nodeBits_{};
-  // [S key << 13 | G key]: the list's number, 0 for none.
+  // [S key << 13 | G key]: the list's number, 0 for none; and the same
+  // numbers as [G key << 8 | S key], for the classes whose G is the lower
+  // strip.
   std::vector<uint16_t> lists_;
+  std::vector<uint16_t> listsByG_;
   std::vector<uint16_t> listStart_;  // list n: moves_[listStart_[n], listStart_[n + 1])
   std::vector<uint8_t> moves_;       // from << 4 | to: S_j = j, N_j = 3 + j, F_j = 6 + j
-  // [2 * phase + (0 odd ranks, 1 even)][the class's square 0-8]: the board's square.
-  std::array<std::array<uint8_t, 9>, 4> squares_{};
+  // [upper rank 0-2][rank pattern]: that rank's bits of UpperParts.
+  std::array<std::array<uint64_t, 64>, 3> upperParts_{};
+  // [2 * phase + (0 odd ranks, 1 even)][move]: the move as a change.
+  std::array<std::array<Change, 256>, 4> changes_{};
 };
 
 }  // namespace zv
