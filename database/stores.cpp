@@ -39,19 +39,53 @@ struct FileDescriptor {
   int Release() { return std::exchange(fd, -1); }
 };
 
-bool WriteAll(int fd, const uint8_t* data, std::size_t size, int& error) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, std::min<std::size_t>(size, std::size_t{1} << 30));
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
+// Writes that bypass the page cache: the file goes from the buffer to the
+// disk without first taking another 254 MB of memory, which on a virtual
+// machine can cost more than the disk itself. Only whole blocks from aligned
+// memory can go that way; anything else, or a file system that refuses,
+// goes through the cache as usual.
+class DirectWriter {
+ public:
+  explicit DirectWriter(int fd) : fd_(fd) {
+    const int flags = ::fcntl(fd_, F_GETFL);
+    direct_ = flags >= 0 && ::fcntl(fd_, F_SETFL, flags | O_DIRECT) == 0;
   }
-  return true;
-}
+  ~DirectWriter() { StopDirect(); }
+  DirectWriter(const DirectWriter&) = delete;
+  DirectWriter& operator=(const DirectWriter&) = delete;
+
+  bool Write(const uint8_t* data, std::size_t size, int& error) {
+    constexpr std::size_t Block = 4096;
+    if (direct_ && (size % Block != 0 || reinterpret_cast<std::uintptr_t>(data) % Block != 0)) StopDirect();
+    while (size > 0) {
+      const ssize_t written = ::write(fd_, data, std::min<std::size_t>(size, std::size_t{1} << 30));
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EINVAL && direct_) {
+          StopDirect();
+          continue;
+        }
+        error = errno;
+        return false;
+      }
+      data += written;
+      size -= static_cast<std::size_t>(written);
+      if (direct_ && size % Block != 0) StopDirect();
+    }
+    return true;
+  }
+
+ private:
+  void StopDirect() {
+    if (!direct_) return;
+    direct_ = false;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT);
+  }
+
+  int fd_;
+  bool direct_ = false;
+};
 
 // Temporary names are the target's name, ".tmp" and 16 hexadecimal digits.
 constexpr std::string_view TemporarySuffix = ".tmp";
@@ -248,13 +282,14 @@ SaveResult TBuf::SaveToFile(const std::filesystem::path& fileName, const SaveOpt
   const auto size = static_cast<std::size_t>(PositionCount);
   {
     const FileSizeSignalBlocked noSignal;
+    DirectWriter writer(temporary.Fd());
     for (std::size_t done = 0; done < size; done += PartBytes) {
       if (cancelled()) {
         result.cancelled = true;
         return result;
       }
       int error = 0;
-      if (!WriteAll(temporary.Fd(), data_.get() + done, std::min(PartBytes, size - done), error))
+      if (!writer.Write(data_.get() + done, std::min(PartBytes, size - done), error))
         return fail("cannot write", error);
       if (options.pauseAfterEachPart.count() > 0) std::this_thread::sleep_for(options.pauseAfterEachPart);
     }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -110,10 +111,20 @@ TEST_F(StoresTest, BytesAboveThirtyOneReadZeroAndAreReportedWithoutTouchingNeigh
 
 TEST_F(StoresTest, FullSizeSaveLoadRoundTripAndALongerFileStopsAtTheLastEntry) {
   auto buf = std::make_unique<TBuf>();
-  for (int32_t i = 0; i < PositionCount; i += 4099) (*buf)[i] = static_cast<uint8_t>(i % 32);
+  for (int32_t i = 0; i < PositionCount; ++i) (*buf)[i] = static_cast<uint8_t>(i % 32);
   (*buf)[PositionCount - 1] = 30;
   ASSERT_TRUE(buf->SaveToFile(file).ok);
   EXPECT_EQ(std::filesystem::file_size(file), static_cast<uintmax_t>(PositionCount));
+  {
+    // Whole blocks bypass the page cache and the last part does not: every
+    // byte, across the seams, is the buffer's.
+    std::vector<char> written(static_cast<std::size_t>(PositionCount));
+    std::ifstream in(file, std::ios::binary);
+    in.read(written.data(), PositionCount);
+    ASSERT_EQ(in.gcount(), PositionCount);
+    ASSERT_TRUE(std::equal(written.begin(), written.end(), buf->Data(),
+                           [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
+  }
 
   LoadResult result = huf->LoadFromFile(file);
   EXPECT_TRUE(result.Clean()) << DescribeLoadProblems(result);
