@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zv {
 
 // a[i] bit j becomes a[j] bit i.
@@ -27,10 +31,22 @@ inline uint64_t BitsFrom(const uint64_t* bits, int64_t first) {
   return (bits[word] >> shift) | (bits[word + 1] << (64 - shift));
 }
 
-// Bit i set where bytes[i] == value, for i < count <= 64: eight bytes at a
-// time, each byte's equality as its high bit, the eight high bits gathered by
-// a multiplication.
+// Bit i set where bytes[i] == value, for i < count <= 64. Sixteen bytes at a
+// time where the baseline instruction set compares bytes; otherwise eight at
+// a time, each byte's equality as its high bit, the eight high bits gathered
+// by a multiplication.
 inline uint64_t BytesEqual(const uint8_t* bytes, int count, uint8_t value) {
+#if defined(__SSE2__)
+  if (count == 64) {
+    const __m128i pattern = _mm_set1_epi8(static_cast<char>(value));
+    uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
+      mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pattern)))} << (16 * i);
+    }
+    return mask;
+  }
+#endif
   constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
   constexpr uint64_t Gather = 0x0102040810204080ull;
   const uint64_t pattern = 0x0101010101010101ull * value;
@@ -47,17 +63,23 @@ inline uint64_t BytesEqual(const uint8_t* bytes, int count, uint8_t value) {
   return mask;
 }
 
-// ORs bits [from, from + length) of `bits` into `out` from bit `to` on.
+// ORs bits [from, from + length) of `bits` into `out` from bit `to` on, a
+// whole word of `out` at a time.
 inline void OrBitRun(uint64_t* out, int to, const uint64_t* bits, int64_t from, int length) {
-  while (length > 0) {
-    const int shift = to & 63;
-    const int n = std::min(64 - shift, length);
-    uint64_t chunk = BitsFrom(bits, from);
-    if (n < 64) chunk &= (uint64_t{1} << n) - 1;
-    out[to >> 6] |= chunk << shift;
-    to += n;
-    from += n;
-    length -= n;
+  if (length <= 0) return;
+  const int end = to + length;
+  const int last = (end - 1) >> 6;
+  const uint64_t lastMask = (end & 63) == 0 ? ~uint64_t{0} : (uint64_t{1} << (end & 63)) - 1;
+  int word = to >> 6;
+  uint64_t chunk = BitsFrom(bits, from) << (to & 63);
+  for (;;) {
+    if (word == last) {
+      out[word] |= chunk & lastMask;
+      return;
+    }
+    out[word] |= chunk;
+    ++word;
+    chunk = BitsFrom(bits, from + (int64_t{64} * word - to));
   }
 }
 
