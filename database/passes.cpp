@@ -501,12 +501,31 @@ void Build::MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t leve
         }
       }
     };
+    const auto hopOverRank6InRuns = [&](const Block& from, uint32_t sourceLower, int f, bool up) {
+      const int64_t source = from.rowStart[static_cast<std::size_t>(strips_.Number(sourceLower))];
+      if (!FrontierIn(source, from.columns)) return;
+      for (const CrossRun& run : hopsOverRank6_.Runs(f, up ? upperPieces - 1 : upperPieces)) {
+        if (up)
+          OrBitRun(reached.data(), run.with, frontier_, source + run.without, run.length);
+        else
+          OrBitRun(reached.data(), run.without, frontier_, source + run.with, run.length);
+      }
+    };
     for (int f = 0; f < BoardFiles; ++f) {
       const uint32_t rank5 = 1u << (2 * BoardFiles + f);
-      if (above != nullptr && upperPieces > 0 && (lower & rank5) == 0)
-        hopOverRank6(*above, lower | rank5, upperPieces - 1, hopsOverRank6_.Up(upperPieces - 1, f), f);
-      if (below != nullptr && upperPieces < PiecesInPlacement && (lower & rank5) != 0)
-        hopOverRank6(*below, lower ^ rank5, upperPieces + 1, hopsOverRank6_.Down(upperPieces + 1, f), f);
+      const bool inRuns = f < HopsOverRank6::RunFiles;
+      if (above != nullptr && upperPieces > 0 && (lower & rank5) == 0) {
+        if (inRuns)
+          hopOverRank6InRuns(*above, lower | rank5, f, true);
+        else
+          hopOverRank6(*above, lower | rank5, upperPieces - 1, hopsOverRank6_.Up(upperPieces - 1, f), f);
+      }
+      if (below != nullptr && upperPieces < PiecesInPlacement && (lower & rank5) != 0) {
+        if (inRuns)
+          hopOverRank6InRuns(*below, lower ^ rank5, f, false);
+        else
+          hopOverRank6(*below, lower ^ rank5, upperPieces + 1, hopsOverRank6_.Down(upperPieces + 1, f), f);
+      }
     }
     const int64_t start = block.rowStart[row];
     for (std::size_t w = 0; w < words; ++w) {

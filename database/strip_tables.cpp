@@ -59,33 +59,44 @@ StripTables::StripTables() {
   }
 }
 
+namespace {
+
+// The runs between the upper patterns of `pieces` pieces without `square`
+// and those with it, one for each part below `square` that holds every
+// square of `below`.
+std::vector<CrossRun> RunsTogglingSquare(const StripTables& strips, int square, int pieces, uint32_t below) {
+  struct Span {
+    int32_t firstWithout = INT32_MAX, lastWithout = -1, firstWith = INT32_MAX, count = 0, shift = 0;
+  };
+  std::vector<Span> spans(std::size_t{1} << square);
+  for (int n = 0; n < strips.Count(pieces); ++n) {
+    const uint32_t pattern = strips.Pattern(pieces, n);
+    if ((pattern >> square & 1) != 0 || (pattern & below) != below) continue;
+    Span& span = spans[pattern & ((1u << square) - 1)];
+    const int32_t with = strips.Number(pattern | 1u << square);
+    if (span.count == 0) span.shift = with - n;
+    if (with - n != span.shift) throw std::logic_error("upper strip patterns do not pair up in runs");
+    span.firstWithout = std::min(span.firstWithout, n);
+    span.lastWithout = std::max(span.lastWithout, n);
+    span.firstWith = std::min(span.firstWith, with);
+    ++span.count;
+  }
+  std::vector<CrossRun> runs;
+  for (const Span& span : spans) {
+    if (span.count == 0) continue;
+    if (span.lastWithout - span.firstWithout + 1 != span.count)
+      throw std::logic_error("upper strip patterns do not pair up in runs");
+    runs.push_back({span.firstWithout, span.firstWith, span.count});
+  }
+  return runs;
+}
+
+}  // namespace
+
 CrossRuns::CrossRuns(const StripTables& strips) {
   for (int f = 0; f < BoardFiles; ++f)
-    for (int pieces = 0; pieces < PiecesInPlacement; ++pieces) {
-      struct Span {
-        int32_t firstWithout = INT32_MAX, lastWithout = -1, firstWith = INT32_MAX, count = 0, shift = 0;
-      };
-      std::vector<Span> spans(std::size_t{1} << f);
-      for (int n = 0; n < strips.Count(pieces); ++n) {
-        const uint32_t pattern = strips.Pattern(pieces, n);
-        if (pattern >> f & 1) continue;
-        Span& span = spans[pattern & ((1u << f) - 1)];
-        const int32_t with = strips.Number(pattern | 1u << f);
-        if (span.count == 0) span.shift = with - n;
-        if (with - n != span.shift) throw std::logic_error("upper strip patterns do not pair up in runs");
-        span.firstWithout = std::min(span.firstWithout, n);
-        span.lastWithout = std::max(span.lastWithout, n);
-        span.firstWith = std::min(span.firstWith, with);
-        ++span.count;
-      }
-      auto& runs = runs_[static_cast<std::size_t>(f)][static_cast<std::size_t>(pieces)];
-      for (const Span& span : spans) {
-        if (span.count == 0) continue;
-        if (span.lastWithout - span.firstWithout + 1 != span.count)
-          throw std::logic_error("upper strip patterns do not pair up in runs");
-        runs.push_back({span.firstWithout, span.firstWith, span.count});
-      }
-    }
+    for (int pieces = 0; pieces < PiecesInPlacement; ++pieces)
+      runs_[static_cast<std::size_t>(f)][static_cast<std::size_t>(pieces)] = RunsTogglingSquare(strips, f, pieces, 0);
 }
 
 HopsOverRank6::HopsOverRank6(const StripTables& strips) {
@@ -104,6 +115,10 @@ HopsOverRank6::HopsOverRank6(const StripTables& strips) {
       }
     }
   }
+  for (int f = 0; f < RunFiles; ++f)
+    for (int pieces = 0; pieces < PiecesInPlacement; ++pieces)
+      runs_[static_cast<std::size_t>(f)][static_cast<std::size_t>(pieces)] =
+          RunsTogglingSquare(strips, BoardFiles + f, pieces, 1u << f);
 }
 
 }  // namespace zv

@@ -66,11 +66,14 @@ class CrossRuns {
 // Single hops over the sixth rank, between square 12 + f of the lower strip
 // (fifth rank) and square 6 + f of the upper strip (seventh rank), over its
 // square f: the upper patterns, as bitsets over their numbers, from which
-// the hop goes up (f taken, 6 + f free) or comes down (both taken). The
-// patterns do not map to runs here, so the hops go bit by bit, but only for
-// the frontier's placements that make them.
+// the hop goes up (f taken, 6 + f free) or comes down (both taken). For a
+// fixed part below 6 + f the patterns pair up in runs of C(11 - f, n)
+// numbers: long enough to copy as runs for the first files, while the
+// others go bit by bit, only for the frontier's placements that make them.
 class HopsOverRank6 {
  public:
+  static constexpr int RunFiles = 4;
+
   explicit HopsOverRank6(const StripTables& strips);
   const uint64_t* Up(int pieces, int f) const {
     return up_[static_cast<std::size_t>(pieces)][static_cast<std::size_t>(f)].data();
@@ -78,10 +81,16 @@ class HopsOverRank6 {
   const uint64_t* Down(int pieces, int f) const {
     return down_[static_cast<std::size_t>(pieces)][static_cast<std::size_t>(f)].data();
   }
+  // For f < RunFiles: the runs of upper patterns with `piecesWithout`
+  // pieces, f taken and 6 + f free, paired with those with 6 + f taken.
+  const std::vector<CrossRun>& Runs(int f, int piecesWithout) const {
+    return runs_[static_cast<std::size_t>(f)][static_cast<std::size_t>(piecesWithout)];
+  }
 
  private:
   std::array<std::array<std::vector<uint64_t>, BoardFiles>, Blocks> up_;
   std::array<std::array<std::vector<uint64_t>, BoardFiles>, Blocks> down_;
+  std::array<std::array<std::vector<CrossRun>, PiecesInPlacement>, RunFiles> runs_;
 };
 
 // A block: the placements with `pieces` pieces in the lower strip.

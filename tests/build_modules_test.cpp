@@ -157,18 +157,33 @@ Kinds NeighboursByKind(PlacementSet s, const StripTables& strips, const CrossRun
                 place(lower ^ 1u << landing, strips.Pattern(upperPieces + 1, run.with + (column - run.without))));
       }
     // Single hops over the sixth rank, between the fifth rank and the seventh.
+    // For the first files as runs of numbers, for the others by the bitsets
+    // of the patterns that make them.
     const uint32_t rank7 = 1u << (BoardFiles + f);
+    const bool inRuns = f < HopsOverRank6::RunFiles;
     if (upperPieces > 0 && (lower >> step & 1) == 0 && (upper & rank7) != 0) {
       const uint32_t source = upper ^ rank7;
       const int n = strips.Number(source);
-      if (hopsOverRank6.Up(upperPieces - 1, f)[n / 64] >> (n % 64) & 1)
+      if (inRuns) {
+        for (const CrossRun& run : hopsOverRank6.Runs(f, upperPieces - 1))
+          if (column >= run.with && column < run.with + run.length)
+            kinds.hopsOverRank6.push_back(
+                place(lower | 1u << step, strips.Pattern(upperPieces - 1, run.without + (column - run.with))));
+      } else if (hopsOverRank6.Up(upperPieces - 1, f)[n / 64] >> (n % 64) & 1) {
         kinds.hopsOverRank6.push_back(place(lower | 1u << step, source));
+      }
     }
     if (upperPieces < PiecesInPlacement && (lower >> step & 1) != 0 && (upper & rank7) == 0) {
       const uint32_t source = upper | rank7;
       const int n = strips.Number(source);
-      if (hopsOverRank6.Down(upperPieces + 1, f)[n / 64] >> (n % 64) & 1)
+      if (inRuns) {
+        for (const CrossRun& run : hopsOverRank6.Runs(f, upperPieces))
+          if (column >= run.without && column < run.without + run.length)
+            kinds.hopsOverRank6.push_back(
+                place(lower ^ 1u << step, strips.Pattern(upperPieces + 1, run.with + (column - run.without))));
+      } else if (hopsOverRank6.Down(upperPieces + 1, f)[n / 64] >> (n % 64) & 1) {
         kinds.hopsOverRank6.push_back(place(lower ^ 1u << step, source));
+      }
     }
   }
   static const CrossChains crossChains;
