@@ -221,6 +221,9 @@ class Build {
   bool FrontierIn(int64_t start, int length) const;
   void MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
   int32_t IndexAfter(const CrossChains::Change& change, int k, uint32_t lower, uint32_t upper) const;
+  struct WordChains;
+  void FindWordChains(const CrossChains::Row& chains, int upperPieces, int firstColumn, uint64_t bits,
+                      WordChains& out) const;
   void PushAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
   void PullAcross(Block& block, std::size_t item, uint8_t level, ThreadState& state);
   void PushEveryMove(std::size_t item, uint8_t level, ThreadState& state);
@@ -551,11 +554,38 @@ int32_t Build::IndexAfter(const CrossChains::Change& change, int k, uint32_t low
          strips_.Number(upper ^ change.upper);
 }
 
+// The chains across the cut of the placements of one word of a row: first
+// the lists of every column (without a branch), then the changes of those
+// that have any.
+struct Build::WordChains {
+  struct Entry {
+    uint64_t lists;
+    uint32_t upper;
+    int column;
+  };
+  std::array<Entry, 64> entries;
+  int count = 0;
+};
+
+void Build::FindWordChains(const CrossChains::Row& chains, int upperPieces, int firstColumn, uint64_t bits,
+                           WordChains& out) const {
+  int n = 0;
+  for (; bits != 0; bits &= bits - 1) {
+    const int column = std::countr_zero(bits);
+    const uint32_t upper = strips_.Pattern(upperPieces, firstColumn + column);
+    const uint64_t lists = crossChains_.Lists(chains, crossChains_.UpperParts(upper));
+    out.entries[static_cast<std::size_t>(n)] = {lists, upper, column};
+    n += lists != 0 ? 1 : 0;
+  }
+  out.count = n;
+}
+
 void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state) {
   const int k = block.pieces;
   const int upperPieces = PiecesInPlacement - k;
   const auto [first, end] = RowsOf(block, item);
   Claimer claimer(bytes_, nextFlags_, level, state);
+  WordChains word;
   for (std::size_t row = first; row < end; ++row) {
     const uint32_t lower = strips_.Pattern(k, static_cast<int>(row));
     const int64_t start = block.rowStart[row];
@@ -564,10 +594,12 @@ void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, Thre
     for (int w = 0; w < block.rowWords; ++w) {
       uint64_t bits = BitsFrom(frontier_, start + 64 * int64_t{w});
       if (w == block.rowWords - 1) bits &= block.lastWordMask;
-      for (; bits != 0; bits &= bits - 1) {
-        const uint32_t upper = strips_.Pattern(upperPieces, 64 * w + std::countr_zero(bits));
-        crossChains_.ForEachChange(chains, crossChains_.UpperParts(upper), [&](const CrossChains::Change& change) {
-          claimer.Add(IndexAfter(change, k, lower, upper), k + change.blockStep);
+      if (bits == 0) continue;
+      FindWordChains(chains, upperPieces, 64 * w, bits, word);
+      for (int e = 0; e < word.count; ++e) {
+        const auto& entry = word.entries[static_cast<std::size_t>(e)];
+        crossChains_.ForEachChangeIn(entry.lists, [&](const CrossChains::Change& change) {
+          claimer.Add(IndexAfter(change, k, lower, entry.upper), k + change.blockStep);
           return false;
         });
       }
@@ -586,6 +618,7 @@ void Build::PullAcross(Block& block, std::size_t item, uint8_t level, ThreadStat
   };
   // At most four lists of 15 chains for each of 64 placements.
   std::array<Candidate, 64 * 4 * 15> candidate;
+  WordChains word;
   for (std::size_t row = first; row < end; ++row) {
     if (block.rowHasUnreached[row] == 0) continue;
     const uint32_t lower = strips_.Pattern(k, static_cast<int>(row));
@@ -598,14 +631,15 @@ void Build::PullAcross(Block& block, std::size_t item, uint8_t level, ThreadStat
       // The chains of the word's unreached placements first, their frontier
       // words requested, then tested: the tests mostly hit the cache.
       const uint64_t unreached = BytesEqual(bytes_ + at, count, UnreachedMark);
+      if (unreached == 0) continue;
+      FindWordChains(chains, upperPieces, 64 * w, unreached, word);
       std::size_t candidates = 0;
-      for (uint64_t bits = unreached; bits != 0; bits &= bits - 1) {
-        const int column = std::countr_zero(bits);
-        const uint32_t upper = strips_.Pattern(upperPieces, 64 * w + column);
-        crossChains_.ForEachChange(chains, crossChains_.UpperParts(upper), [&](const CrossChains::Change& change) {
-          const int32_t index = IndexAfter(change, k, lower, upper);
+      for (int e = 0; e < word.count; ++e) {
+        const auto& entry = word.entries[static_cast<std::size_t>(e)];
+        crossChains_.ForEachChangeIn(entry.lists, [&](const CrossChains::Change& change) {
+          const int32_t index = IndexAfter(change, k, lower, entry.upper);
           __builtin_prefetch(frontier_ + (index >> 6));
-          candidate[candidates++] = {index, column};
+          candidate[candidates++] = {index, entry.column};
           return false;
         });
       }

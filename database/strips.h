@@ -89,19 +89,29 @@ class CrossChains {
   // Calls visit(change) for the jump chain ends a piece reaches only by
   // crossing the cut, except single hops over the fifth or sixth rank. Stops
   // and returns true when visit does.
+  //
+  // In two steps, so that a caller can first find the lists of many columns
+  // without a branch and then walk only those that have any: Lists packs the
+  // four classes' list numbers (0: none) sixteen bits each.
+  uint64_t Lists(const Row& row, uint64_t parts) const {
+    return uint64_t{row.lists[0][parts & 0x1FFFu]} | uint64_t{row.lists[1][parts >> 32 & 0xFFu]} << 16 |
+           uint64_t{row.lists[2][parts >> 13 & 0x1FFFu]} << 32 | uint64_t{row.lists[3][parts >> 40 & 0xFFu]} << 48;
+  }
   template <class Visit>
-  bool ForEachChange(const Row& row, uint64_t parts, Visit&& visit) const {
-    const unsigned lists[4] = {row.lists[0][parts & 0x1FFFu], row.lists[1][parts >> 32 & 0xFFu],
-                               row.lists[2][parts >> 13 & 0x1FFFu], row.lists[3][parts >> 40 & 0xFFu]};
-    if ((lists[0] | lists[1] | lists[2] | lists[3]) == 0) return false;
-    for (std::size_t c = 0; c < 4; ++c) {
-      const unsigned list = lists[c];
-      if (list == 0) continue;
-      const auto& changes = changes_[c];
+  bool ForEachChangeIn(uint64_t lists, Visit&& visit) const {
+    while (lists != 0) {
+      const int c = std::countr_zero(lists) / 16;
+      const unsigned list = static_cast<unsigned>(lists >> (16 * c) & 0xFFFFu);
+      lists &= ~(uint64_t{0xFFFF} << (16 * c));
+      const auto& changes = changes_[static_cast<std::size_t>(c)];
       for (unsigned m = listStart_[list]; m < listStart_[list + 1]; ++m)
         if (visit(changes[moves_[m]])) return true;
     }
     return false;
+  }
+  template <class Visit>
+  bool ForEachChange(const Row& row, uint64_t parts, Visit&& visit) const {
+    return ForEachChangeIn(Lists(row, parts), visit);
   }
   // The same for a whole placement: visit(neighbour).
   template <class Visit>
