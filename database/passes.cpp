@@ -186,6 +186,10 @@ constexpr bool PushIsCheaper(int64_t frontier, int64_t unreached) { return front
 // the next one, from 710,769.
 constexpr int64_t EveryMoveFrontier = 400'000;
 
+// A block whose frontier holds fewer than one placement in this many makes
+// its moves inside the upper strip row by row (MoveColumnsOfRow).
+constexpr int64_t SparseFrontier = 32;
+
 class Build {
  public:
   Build(TBuf& buf, const BuildOptions& options);
@@ -219,6 +223,8 @@ class Build {
   void MoveColumns(const Block& block, std::size_t item);
   void TransposeColumnsBack(const Block& block, std::size_t strip);
   bool FrontierIn(int64_t start, int length) const;
+  void MoveColumnsOfRow(const Block& block, std::size_t row, uint64_t* reached) const;
+  void MarkRowsWithFrontier(const Block& block, std::size_t item);
   void MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
   int32_t IndexAfter(const CrossChains::Change& change, int k, uint32_t lower, uint32_t upper) const;
   struct WordChains;
@@ -249,7 +255,8 @@ class Build {
   HopsOverRank6 hopsOverRank6_{strips_};
   CrossChains crossChains_;
   std::array<Block, Blocks> blocks_;
-  std::array<int64_t, Blocks> frontierInBlock_{};      // placements of the previous level
+  std::array<int64_t, Blocks> frontierInBlock_{};  // placements of the previous level
+  std::array<bool, Blocks> columnsByTranspose_{};
   std::vector<std::pair<int, std::size_t>> rowItems_;  // (block, item) over every block
   std::vector<ThreadState> states_;
   int64_t settledBefore_ = 0;
@@ -420,6 +427,37 @@ void Build::TransposeColumnsBack(const Block& block, std::size_t strip) {
   }
 }
 
+// Where a block's frontier is sparse, the moves inside the upper strip go
+// from each of a row's placements to its neighbours in the same row, instead
+// of through the transposed block.
+void Build::MoveColumnsOfRow(const Block& block, std::size_t row, uint64_t* reached) const {
+  std::fill(reached, reached + block.rowWords, uint64_t{0});
+  if (rowHasFrontier_[row] == 0) return;
+  const int upperPieces = PiecesInPlacement - block.pieces;
+  const int64_t start = block.rowStart[row];
+  for (int w = 0; w < block.rowWords; ++w) {
+    uint64_t bits = BitsFrom(frontier_, start + 64 * int64_t{w});
+    if (w == block.rowWords - 1) bits &= block.lastWordMask;
+    for (; bits != 0; bits &= bits - 1) {
+      const auto [begin, stop] = strips_.Neighbours(upperPieces, 64 * w + std::countr_zero(bits));
+      for (const uint16_t* n = begin; n != stop; ++n) reached[*n / 64] |= uint64_t{1} << (*n % 64);
+    }
+  }
+}
+
+void Build::MarkRowsWithFrontier(const Block& block, std::size_t item) {
+  const auto [first, end] = RowsOf(block, item);
+  for (std::size_t row = first; row < end; ++row) {
+    const int64_t start = block.rowStart[row];
+    bool any = false;
+    if (FrontierIn(start, block.columns))
+      for (int w = 0; w < block.rowWords && !any; ++w)
+        any = (BitsFrom(frontier_, start + 64 * int64_t{w}) &
+               (w == block.rowWords - 1 ? block.lastWordMask : ~uint64_t{0})) != 0;
+    rowHasFrontier_[row] = any ? 1 : 0;
+  }
+}
+
 bool Build::FrontierIn(int64_t start, int length) const {
   for (int64_t f = start >> FlagBytesShift; f <= (start + length - 1) >> FlagBytesShift; ++f)
     if (flags_[f] != 0) return true;
@@ -447,8 +485,12 @@ void Build::MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t leve
     if (block.rowHasUnreached[row] == 0) continue;
     const uint32_t lower = strips_.Pattern(k, static_cast<int>(row));
     if (inStrips) {
-      const uint64_t* moved = transposed_ + row * words;
-      std::copy(moved, moved + words, reached.begin());
+      if (columnsByTranspose_[static_cast<std::size_t>(k)]) {
+        const uint64_t* moved = transposed_ + row * words;
+        std::copy(moved, moved + words, reached.begin());
+      } else {
+        MoveColumnsOfRow(block, row, reached.data());
+      }
       const auto [begin, stop] = strips_.Neighbours(k, static_cast<int>(row));
       for (const uint16_t* n = begin; n != stop; ++n) {
         if (rowHasFrontier_[*n] == 0) continue;
@@ -723,7 +765,14 @@ BuildResult Build::Run() {
                         }});
     } else {
       for (const Block& block : blocks_) {
-        if (frontierIn(block.pieces)) {
+        const auto k = static_cast<std::size_t>(block.pieces);
+        // Through the transposed block costs about 0.65 ns a placement of
+        // the block, row by row about 25 ns a placement of its frontier.
+        columnsByTranspose_[k] = frontierInBlock_[k] * SparseFrontier >
+                                 static_cast<int64_t>(block.rows) * static_cast<int64_t>(block.columns);
+        if (frontierIn(block.pieces) && !columnsByTranspose_[k]) {
+          phases.push_back({ItemsOf(block), [&](int, std::size_t item) { MarkRowsWithFrontier(block, item); }});
+        } else if (frontierIn(block.pieces)) {
           const std::size_t rowStrips = static_cast<std::size_t>(block.columnWords);
           const std::size_t columnStrips = static_cast<std::size_t>(block.rowWords);
           phases.push_back({rowStrips, [&](int, std::size_t strip) { TransposeRows(block, strip); }});
