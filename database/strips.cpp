@@ -45,6 +45,11 @@ Side MakeSide(unsigned pieces, unsigned squares, unsigned usable, const std::vec
   return side;
 }
 
+// The table keeps G's keys with the far rank's bits first: a row's
+// consecutive columns mostly differ in the far rank of the upper strip
+// (rank 8), so that their lookups share a cache line.
+unsigned FarRankFirst(unsigned gKey) { return (gKey & ~1023u) | (gKey & 31u) << 5 | (gKey >> 5 & 31u); }
+
 }  // namespace
 
 CrossChains::CrossChains() {
@@ -69,11 +74,11 @@ CrossChains::CrossChains() {
     }
     // Odd ranks: G on ranks 6 and 8 over rank 7. Even ranks: S on rank 7 over rank 6.
     for (unsigned pattern = 0; pattern < 64; ++pattern) {
-      upperParts_[0][pattern] |= uint64_t{rowKey_[phase][pattern]} << (13 * phase) | uint64_t{nodeBits_[phase][pattern]}
-                                                                                         << (32 + 8 * phase + 5);
+      upperParts_[0][pattern] |= uint64_t{rowKey_[phase][pattern]} << (13 * phase + 5) |
+                                 uint64_t{nodeBits_[phase][pattern]} << (32 + 8 * phase + 5);
       upperParts_[1][pattern] |= uint64_t{nodeBits_[phase][pattern]} << (13 * phase + 10) |
                                  uint64_t{rowKey_[phase][pattern]} << (32 + 8 * phase);
-      upperParts_[2][pattern] |= uint64_t{rowKey_[phase][pattern]} << (13 * phase + 5);
+      upperParts_[2][pattern] |= uint64_t{rowKey_[phase][pattern]} << (13 * phase);
     }
   }
   for (std::size_t c = 0; c < 4; ++c)
@@ -172,7 +177,7 @@ CrossChains::CrossChains() {
         listStart_.push_back(static_cast<uint16_t>(moves_.size()));
         seen[slot] = {packed, static_cast<uint16_t>(kinds)};
       }
-      lists_[sKey << 13 | gKey] = seen[slot].second;
+      lists_[sKey << 13 | FarRankFirst(gKey)] = seen[slot].second;
     }
   }
   listsByG_.assign(lists_.size(), 0);

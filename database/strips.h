@@ -64,7 +64,7 @@ class CrossChains {
       const auto& node = nodeBits_[phase];
       // Odd ranks: S on rank 4 over rank 5. Even ranks: G on ranks 5 and 3.
       const unsigned s = key[lower >> BoardFiles & 63u] | unsigned{node[lower >> (2 * BoardFiles) & 63u]} << 5;
-      const unsigned g = key[lower >> (2 * BoardFiles) & 63u] | unsigned{key[lower & 63u]} << 5 |
+      const unsigned g = key[lower & 63u] | unsigned{key[lower >> (2 * BoardFiles) & 63u]} << 5 |
                          unsigned{node[lower >> BoardFiles & 63u]} << 10;
       row.lists[2 * phase] = lists_.data() + (std::size_t{s} << 13);
       row.lists[2 * phase + 1] = listsByG_.data() + (std::size_t{g} << 8);
@@ -72,7 +72,8 @@ class CrossChains {
     return row;
   }
   // A column's (an upper pattern's) parts of the four keys: bits 0-12 and
-  // 13-25 index the odd-rank classes' windows, 32-39 and 40-47 the even ones'.
+  // 13-25 index the odd-rank classes' windows (G's far rank first), 32-39
+  // and 40-47 the even ones'.
   uint64_t UpperParts(uint32_t upper) const {
     return upperParts_[0][upper & 63u] | upperParts_[1][upper >> BoardFiles & 63u] |
            upperParts_[2][upper >> (2 * BoardFiles) & 63u];
@@ -130,7 +131,8 @@ class CrossChains {
   // nodeBits_: bits 0-2 alone.
   std::array<std::array<uint8_t, 64>, 2> rowKey_{};
   std::array<std::array<uint8_t, 64>, 2> nodeBits_{};
-  // [S key << 13 | G key]: the list's number, 0 for none; and the same
+  // [S key << 13 | G key, its far rank's bits first]: the list's number, 0
+  // for none; and the same
   // numbers as [G key << 8 | S key], for the classes whose G is the lower
   // strip.
   std::vector<uint16_t> lists_;
