@@ -225,13 +225,14 @@ class Build {
   bool FrontierIn(int64_t start, int length) const;
   void MoveColumnsOfRow(const Block& block, std::size_t row, uint64_t* reached) const;
   void MarkRowsWithFrontier(const Block& block, std::size_t item);
-  void MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
+  void MoveRowsAndSettle(Block& block, std::size_t item, uint8_t level, bool pull, ThreadState& state);
   int32_t IndexAfter(const CrossChains::Change& change, int k, uint32_t lower, uint32_t upper) const;
   struct WordChains;
   void FindWordChains(const CrossChains::Row& chains, int upperPieces, int firstColumn, uint64_t bits,
                       WordChains& out) const;
   void PushAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
-  void PullAcross(Block& block, std::size_t item, uint8_t level, ThreadState& state);
+  uint64_t PulledInWord(const CrossChains::Row& chains, int k, uint32_t lower, int firstColumn,
+                        uint64_t unreached) const;
   void PushEveryMove(std::size_t item, uint8_t level, ThreadState& state);
 
   std::size_t RowsPerItem(const Block& block) const {
@@ -467,7 +468,10 @@ bool Build::FrontierIn(int64_t start, int length) const {
 // Moves inside the lower strip, added to those of the upper strip, and the
 // moves across the cut that whole rows can make; the unreached placements
 // they reach get the level.
-void Build::MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t level, ThreadState& state) {
+//
+// When `pull`, also the chains across the cut, pulled into the placements
+// the other moves leave unreached.
+void Build::MoveRowsAndSettle(Block& block, std::size_t item, uint8_t level, bool pull, ThreadState& state) {
   const std::size_t words = static_cast<std::size_t>(block.rowWords);
   const auto [first, end] = RowsOf(block, item);
   const int k = block.pieces;
@@ -573,16 +577,25 @@ void Build::MoveRowsAndSettle(const Block& block, std::size_t item, uint8_t leve
       }
     }
     const int64_t start = block.rowStart[row];
+    const CrossChains::Row chains = pull ? crossChains_.RowOf(lower) : CrossChains::Row{};
+    bool stillUnreached = false;
     for (std::size_t w = 0; w < words; ++w) {
-      if (reached[w] == 0) continue;
+      if (reached[w] == 0 && !pull) continue;
       const int64_t at = start + 64 * static_cast<int64_t>(w);
       const int count = std::min(64, block.columns - 64 * static_cast<int>(w));
-      uint64_t fresh = reached[w] & BytesEqual(bytes_ + at, count, UnreachedMark);
+      const uint64_t unreached = BytesEqual(bytes_ + at, count, UnreachedMark);
+      uint64_t fresh = reached[w] & unreached;
+      if (pull) {
+        if (const uint64_t left = unreached & ~fresh; left != 0)
+          fresh |= PulledInWord(chains, k, lower, 64 * static_cast<int>(w), left);
+        if ((unreached & ~fresh) != 0) stillUnreached = true;
+      }
       if (fresh == 0) continue;
       for (; fresh != 0; fresh &= fresh - 1, ++settled) bytes_[at + std::countr_zero(fresh)] = level;
       RaiseFlag(nextFlags_[at >> FlagBytesShift]);
       RaiseFlag(nextFlags_[(at + count - 1) >> FlagBytesShift]);
     }
+    if (pull && !stillUnreached) block.rowHasUnreached[row] = 0;
   }
   state.nextInBlock[static_cast<std::size_t>(block.pieces)] += settled;
   state.settled.fetch_add(settled, std::memory_order_relaxed);
@@ -649,11 +662,12 @@ void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, Thre
   }
 }
 
-void Build::PullAcross(Block& block, std::size_t item, uint8_t level, ThreadState& state) {
-  const int k = block.pieces;
-  const int upperPieces = PiecesInPlacement - k;
-  const auto [first, end] = RowsOf(block, item);
-  int64_t settled = 0;
+// The placements of `unreached` (in the word of row `lower` of block k from
+// column firstColumn on) that a chain across the cut leads to from the
+// frontier: the chains of them all first, their frontier words requested,
+// then tested, so that the tests mostly hit the cache.
+uint64_t Build::PulledInWord(const CrossChains::Row& chains, int k, uint32_t lower, int firstColumn,
+                             uint64_t unreached) const {
   struct Candidate {
     int32_t index;
     int column;
@@ -661,43 +675,21 @@ void Build::PullAcross(Block& block, std::size_t item, uint8_t level, ThreadStat
   // At most four lists of 15 chains for each of 64 placements.
   std::array<Candidate, 64 * 4 * 15> candidate;
   WordChains word;
-  for (std::size_t row = first; row < end; ++row) {
-    if (block.rowHasUnreached[row] == 0) continue;
-    const uint32_t lower = strips_.Pattern(k, static_cast<int>(row));
-    const int64_t start = block.rowStart[row];
-    const CrossChains::Row chains = crossChains_.RowOf(lower);
-    bool stillUnreached = false;
-    for (int w = 0; w < block.rowWords; ++w) {
-      const int64_t at = start + 64 * int64_t{w};
-      const int count = std::min(64, block.columns - 64 * w);
-      // The chains of the word's unreached placements first, their frontier
-      // words requested, then tested: the tests mostly hit the cache.
-      const uint64_t unreached = BytesEqual(bytes_ + at, count, UnreachedMark);
-      if (unreached == 0) continue;
-      FindWordChains(chains, upperPieces, 64 * w, unreached, word);
-      std::size_t candidates = 0;
-      for (int e = 0; e < word.count; ++e) {
-        const auto& entry = word.entries[static_cast<std::size_t>(e)];
-        crossChains_.ForEachChangeIn(entry.lists, [&](const CrossChains::Change& change) {
-          const int32_t index = IndexAfter(change, k, lower, entry.upper);
-          __builtin_prefetch(frontier_ + (index >> 6));
-          candidate[candidates++] = {index, entry.column};
-          return false;
-        });
-      }
-      uint64_t found = 0;
-      for (std::size_t c = 0; c < candidates; ++c)
-        found |= (frontier_[candidate[c].index >> 6] >> (candidate[c].index & 63) & 1) << candidate[c].column;
-      if (found != unreached) stillUnreached = true;
-      if (found == 0) continue;
-      for (uint64_t bits = found; bits != 0; bits &= bits - 1, ++settled) bytes_[at + std::countr_zero(bits)] = level;
-      RaiseFlag(nextFlags_[at >> FlagBytesShift]);
-      RaiseFlag(nextFlags_[(at + count - 1) >> FlagBytesShift]);
-    }
-    if (!stillUnreached) block.rowHasUnreached[row] = 0;
+  FindWordChains(chains, PiecesInPlacement - k, firstColumn, unreached, word);
+  std::size_t candidates = 0;
+  for (int e = 0; e < word.count; ++e) {
+    const auto& entry = word.entries[static_cast<std::size_t>(e)];
+    crossChains_.ForEachChangeIn(entry.lists, [&](const CrossChains::Change& change) {
+      const int32_t index = IndexAfter(change, k, lower, entry.upper);
+      __builtin_prefetch(frontier_ + (index >> 6));
+      candidate[candidates++] = {index, entry.column};
+      return false;
+    });
   }
-  state.nextInBlock[static_cast<std::size_t>(block.pieces)] += settled;
-  state.settled.fetch_add(settled, std::memory_order_relaxed);
+  uint64_t found = 0;
+  for (std::size_t c = 0; c < candidates; ++c)
+    found |= (frontier_[candidate[c].index >> 6] >> (candidate[c].index & 63) & 1) << candidate[c].column;
+  return found;
 }
 
 // A level with a small frontier: every move of each of its placements, one by
@@ -764,7 +756,7 @@ BuildResult Build::Run() {
                           PushEveryMove(item, byte, states_[static_cast<std::size_t>(t)]);
                         }});
     } else {
-      for (const Block& block : blocks_) {
+      for (Block& block : blocks_) {
         const auto k = static_cast<std::size_t>(block.pieces);
         // Through the transposed block costs about 0.65 ns a placement of
         // the block, row by row about 25 ns a placement of its frontier.
@@ -781,17 +773,15 @@ BuildResult Build::Run() {
         }
         if (frontierIn(block.pieces - 1) || frontierIn(block.pieces) || frontierIn(block.pieces + 1))
           phases.push_back({ItemsOf(block), [&](int t, std::size_t item) {
-                              MoveRowsAndSettle(block, item, byte, states_[static_cast<std::size_t>(t)]);
+                              MoveRowsAndSettle(block, item, byte, !pushed, states_[static_cast<std::size_t>(t)]);
                             }});
       }
-      phases.push_back({rowItems_.size(), [&](int t, std::size_t k) {
-                          Block& block = blocks_[static_cast<std::size_t>(rowItems_[k].first)];
-                          ThreadState& state = states_[static_cast<std::size_t>(t)];
-                          if (!pushed)
-                            PullAcross(block, rowItems_[k].second, byte, state);
-                          else if (frontierIn(block.pieces))
-                            PushAcross(block, rowItems_[k].second, byte, state);
-                        }});
+      if (pushed)
+        phases.push_back({rowItems_.size(), [&](int t, std::size_t k) {
+                            const Block& block = blocks_[static_cast<std::size_t>(rowItems_[k].first)];
+                            if (frontierIn(block.pieces))
+                              PushAcross(block, rowItems_[k].second, byte, states_[static_cast<std::size_t>(t)]);
+                          }});
     }
     RunPhases(level, phases);
     if (Cancelled()) {
