@@ -495,6 +495,15 @@ void Build::MoveRowsAndSettle(Block& block, std::size_t item, uint8_t level, boo
       } else {
         MoveColumnsOfRow(block, row, reached.data());
       }
+      // The neighbours' rows lie all over the frontier: the next row's are
+      // requested while this one's are read.
+      if (row + 1 < end) {
+        const auto [nextBegin, nextStop] = strips_.Neighbours(k, static_cast<int>(row + 1));
+        for (const uint16_t* n = nextBegin; n != nextStop; ++n) {
+          const uint64_t* words = frontier_ + (block.rowStart[*n] >> 6);
+          for (int line = 0; line < 8; ++line) __builtin_prefetch(words + 8 * line);
+        }
+      }
       const auto [begin, stop] = strips_.Neighbours(k, static_cast<int>(row));
       for (const uint16_t* n = begin; n != stop; ++n) {
         if (rowHasFrontier_[*n] == 0) continue;
