@@ -515,6 +515,29 @@ void Build::MoveRowsAndSettle(Block& block, std::size_t item, uint8_t level, boo
     } else {
       std::fill(reached.begin(), reached.begin() + static_cast<std::ptrdiff_t>(words), uint64_t{0});
     }
+    // The rows of the blocks above and below that the next row's moves
+    // across the cut read, requested as well.
+    if (row + 1 < end) {
+      const uint32_t next = strips_.Pattern(k, static_cast<int>(row + 1));
+      const auto request = [&](const Block& from, uint32_t sourceLower) {
+        const uint64_t* words = frontier_ + (from.rowStart[static_cast<std::size_t>(strips_.Number(sourceLower))] >> 6);
+        for (int line = 0; line < 4; ++line) __builtin_prefetch(words + 8 * line);
+      };
+      for (int f = 0; f < BoardFiles; ++f) {
+        const int step = 2 * BoardFiles + f;
+        const int hop = BoardFiles + f;
+        if (above != nullptr && upperPieces > 0) {
+          if ((next >> step & 1) == 0)
+            request(*above, next | 1u << step);
+          else if ((next >> hop & 1) == 0)
+            request(*above, next | 1u << hop);
+        }
+        if (below != nullptr && upperPieces < PiecesInPlacement && (next >> step & 1) != 0) {
+          request(*below, next ^ 1u << step);
+          if ((next >> hop & 1) != 0) request(*below, next ^ 1u << hop);
+        }
+      }
+    }
     // A piece of the lower strip moving up to square f of the upper strip:
     // a step from the fifth rank, or a hop over it from the fourth.
     if (above != nullptr && upperPieces > 0) {
