@@ -77,7 +77,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 #include "board/placement_set.h"
@@ -190,6 +192,18 @@ constexpr int64_t EveryMoveFrontier = 400'000;
 // its moves inside the upper strip row by row (MoveColumnsOfRow).
 constexpr int64_t SparseFrontier = 32;
 
+std::future<std::unique_ptr<CrossChains>> MakeCrossChains(bool onAnotherThread) {
+  const auto make = [] { return std::make_unique<CrossChains>(); };
+  if (onAnotherThread) {
+    try {
+      return std::async(std::launch::async, make);
+    } catch (const std::system_error&) {
+      // made when first needed, on this thread
+    }
+  }
+  return std::async(std::launch::deferred, make);
+}
+
 class Build {
  public:
   Build(TBuf& buf, const BuildOptions& options);
@@ -251,10 +265,13 @@ class Build {
   const BuildOptions& options_;
   const int threads_;
   int fewestThreads_ = threads_;  // the system may refuse to start them all
+  // Made on a thread of its own, when the build may use more than one, while
+  // this one makes the strips' tables and fills the array.
+  std::future<std::unique_ptr<CrossChains>> crossChainsBeingMade_;
   StripTables strips_;
   CrossRuns crossRuns_{strips_};
   HopsOverRank6 hopsOverRank6_{strips_};
-  CrossChains crossChains_;
+  std::unique_ptr<CrossChains> crossChains_;
   std::array<Block, Blocks> blocks_;
   std::array<int64_t, Blocks> frontierInBlock_{};  // placements of the previous level
   std::array<bool, Blocks> columnsByTranspose_{};
@@ -284,6 +301,7 @@ Build::Build(TBuf& buf, const BuildOptions& options)
     : bytes_(buf.Data()),
       options_(options),
       threads_(WorkerCount(options.threads)),
+      crossChainsBeingMade_(MakeCrossChains(threads_ > 1)),
       states_(static_cast<std::size_t>(threads_)) {
   std::size_t scratchWords = 0;
   int maxRows = 0;
@@ -609,7 +627,7 @@ void Build::MoveRowsAndSettle(Block& block, std::size_t item, uint8_t level, boo
       }
     }
     const int64_t start = block.rowStart[row];
-    const CrossChains::Row chains = pull ? crossChains_.RowOf(lower) : CrossChains::Row{};
+    const CrossChains::Row chains = pull ? crossChains_->RowOf(lower) : CrossChains::Row{};
     bool stillUnreached = false;
     for (std::size_t w = 0; w < words; ++w) {
       if (reached[w] == 0 && !pull) continue;
@@ -660,7 +678,7 @@ void Build::FindWordChains(const CrossChains::Row& chains, int upperPieces, int 
   for (; bits != 0; bits &= bits - 1) {
     const int column = std::countr_zero(bits);
     const uint32_t upper = strips_.Pattern(upperPieces, firstColumn + column);
-    const uint64_t lists = crossChains_.Lists(chains, crossChains_.UpperParts(upper));
+    const uint64_t lists = crossChains_->Lists(chains, crossChains_->UpperParts(upper));
     out.entries[static_cast<std::size_t>(n)] = {lists, upper, column};
     n += lists != 0 ? 1 : 0;
   }
@@ -677,7 +695,7 @@ void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, Thre
     const uint32_t lower = strips_.Pattern(k, static_cast<int>(row));
     const int64_t start = block.rowStart[row];
     if (!FrontierIn(start, block.columns)) continue;
-    const CrossChains::Row chains = crossChains_.RowOf(lower);
+    const CrossChains::Row chains = crossChains_->RowOf(lower);
     for (int w = 0; w < block.rowWords; ++w) {
       uint64_t bits = BitsFrom(frontier_, start + 64 * int64_t{w});
       if (w == block.rowWords - 1) bits &= block.lastWordMask;
@@ -685,7 +703,7 @@ void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, Thre
       FindWordChains(chains, upperPieces, 64 * w, bits, word);
       for (int e = 0; e < word.count; ++e) {
         const auto& entry = word.entries[static_cast<std::size_t>(e)];
-        crossChains_.ForEachChangeIn(entry.lists, [&](const CrossChains::Change& change) {
+        crossChains_->ForEachChangeIn(entry.lists, [&](const CrossChains::Change& change) {
           claimer.Add(IndexAfter(change, k, lower, entry.upper), k + change.blockStep);
           return false;
         });
@@ -711,7 +729,7 @@ uint64_t Build::PulledInWord(const CrossChains::Row& chains, int k, uint32_t low
   std::size_t candidates = 0;
   for (int e = 0; e < word.count; ++e) {
     const auto& entry = word.entries[static_cast<std::size_t>(e)];
-    crossChains_.ForEachChangeIn(entry.lists, [&](const CrossChains::Change& change) {
+    crossChains_->ForEachChangeIn(entry.lists, [&](const CrossChains::Change& change) {
       const int32_t index = IndexAfter(change, k, lower, entry.upper);
       __builtin_prefetch(frontier_ + (index >> 6));
       candidate[candidates++] = {index, entry.column};
@@ -753,6 +771,7 @@ BuildResult Build::Run() {
   lastReport_ = start_ - std::chrono::seconds(1);
   AskForHugePages(bytes_, static_cast<std::size_t>(PositionCount));
   std::memset(bytes_, UnreachedMark, static_cast<std::size_t>(PositionCount));
+  crossChains_ = crossChainsBeingMade_.get();
   bytes_[GoalIndex] = 0;
   flags_[GoalIndex >> FlagBytesShift] = 1;
   frontierInBlock_.fill(0);
