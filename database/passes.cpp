@@ -27,39 +27,51 @@
 //    the square the piece enters or leaves, the placements of one row map to
 //    a run of consecutive placements of another (CrossRuns), so the move
 //    copies runs of bits;
-//  - single hops over the sixth rank go from the frontier's words of one row
-//    to another's bit by bit, selected by a bitset of the upper patterns that
-//    allow them (HopsOverRank6);
-//  - jump chains that cross the cut in any other way are generated placement
-//    by placement, from a table over what each of the four classes of
-//    squares a chain keeps to needs of the placement (CrossChains: 21 bits,
-//    the lower strip's part worked out once per row): pushed from the
-//    frontier while it is small, pulled into the unreached placements once
-//    fewer of those remain. Measured per block, a push from block k costs
-//    about as much as a pull into it, and a push also reaches blocks k - 1
-//    and k + 1, so a direction per block gained nothing over one per level.
+//  - single hops over the sixth rank pair the upper patterns up in runs too,
+//    but of C(11 - f, n) numbers for file f: the first four files copy runs,
+//    the others go from the frontier's words of one row to another's bit by
+//    bit, selected by a bitset of the upper patterns that allow them
+//    (HopsOverRank6);
+//  - jump chains that cross the cut in any other way go placement by
+//    placement, from a table over what each of the four classes of squares
+//    a chain keeps to needs of the placement (CrossChains: 21 bits, a row
+//    fixing each class's window of the table). For the placements of a word,
+//    the lists are found first, without a branch (about two in five
+//    placements have none, too often to predict), then walked. The chains are
+//    pushed from the frontier while it is small, and pulled into the
+//    unreached placements once fewer of those remain. Measured per block, a
+//    push from block k costs about as much as a pull into it, and a push
+//    also reaches blocks k - 1 and k + 1, so a direction per block gained
+//    nothing over one per level.
 //
 // Per level: (1) the frontier's bits from the byte array; (2) per block, the
 // row and column moves, writing the level into the unreached bytes they
-// reach; (3) the chains across the cut. A level whose frontier is small (the
-// first seven and the last three) instead makes every move of each frontier
-// placement one by one (PushEveryMove), as the passes over whole blocks cost
-// some 0.05-0.1 s a level however small the frontier. The threads share each
-// phase's items through an atomic counter and meet at a barrier between
-// phases; the calling thread reports progress and watches the cancel flag. A
-// flag per kilobyte of the array tells where the frontier lies, and a flag
-// per row whether any of it is still unreached, so the sparse levels skip
-// most of the array.
+// reach, and at the levels that pull, the chains across the cut pulled into
+// what a row's other moves leave unreached, while its bytes are in cache;
+// (3) at the levels that push, the chains across the cut. A block whose
+// frontier is sparse (under one placement in 32) makes its moves inside the
+// upper strip row by row, from each frontier placement to its neighbours,
+// rather than through the transposed block. A level whose frontier is small
+// (the first seven and the last three) instead makes every move of each
+// frontier placement one by one (PushEveryMove), as the passes over whole
+// blocks cost some 0.05-0.1 s a level however small the frontier. The
+// threads share each phase's items through an atomic counter and meet at a
+// barrier between phases; the calling thread reports progress and watches
+// the cancel flag. A flag per kilobyte of the array tells where the frontier
+// lies, and a flag per row whether any of it is still unreached, so the
+// sparse levels skip most of the array. The rows a row's moves read lie all
+// over the frontier: those of the next row are requested while a row is
+// worked on.
 //
 // Memory: the 254 MB array, the frontier's bitset (32 MB), two scratch
-// matrices for the largest block (9 MB each) and the tables (about 12 MB, 4
-// of them the chains across the cut): 322 MB at the peak (/usr/bin/time -v,
-// 321,792 kB). Measured on the shared 2-core machine (bench/build_bench
-// full): 6.1-6.8 s when it is quiet, against 7.4-8.1 s before the chain
-// table and the one-by-one levels; the levels assigning 13 and 14 cost most
-// (1.1-1.3 s each), and per-placement chains across the cut are still about
-// two fifths of all the work. The first 12 levels took 3.6 s against 184 s for a
-// plain search that scanned the whole array for each level.
+// matrices for the largest block (9 MB each) and the tables (about 16 MB, 8
+// of them the chains across the cut, kept in two orders so that a row's
+// window is contiguous for every class): 326 MB at the peak (/usr/bin/time
+// -v, 326,000 kB). Measured on the shared 2-core machine (bench/build_bench
+// full): 3.9-4.5 s when it is quiet, against 6.0 s before the word-wise
+// chains, the runs of hops and the prefetching; the levels assigning 13 and
+// 14 cost most (0.6-0.8 s each). The first 12 levels took 3.6 s against 184 s
+// for a plain search that scanned the whole array for each level.
 //
 // The strips and the chains across the cut are in strips.h, the tables made
 // once in strip_tables.h, the word-wide bit operations in bit_runs.h; the
