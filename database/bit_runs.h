@@ -3,6 +3,7 @@
 // Word-wide bit operations on the build's bitsets.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -29,6 +30,21 @@ inline uint64_t BitsFrom(const uint64_t* bits, int64_t first) {
   const int shift = static_cast<int>(first & 63);
   if (shift == 0) return bits[word];
   return (bits[word] >> shift) | (bits[word + 1] << (64 - shift));
+}
+
+// ORs the `words` words of `bits` from bit `from` on into `out`, the last one
+// masked: one shift for the whole row, so that the loop runs on whole
+// vectors.
+inline void OrRow(uint64_t* out, const uint64_t* bits, int64_t from, std::size_t words, uint64_t lastMask) {
+  const uint64_t* in = bits + (from >> 6);
+  const int shift = static_cast<int>(from & 63);
+  const std::size_t whole = words - 1;
+  if (shift == 0) {
+    for (std::size_t w = 0; w < whole; ++w) out[w] |= in[w];
+  } else {
+    for (std::size_t w = 0; w < whole; ++w) out[w] |= (in[w] >> shift) | (in[w + 1] << (64 - shift));
+  }
+  out[whole] |= BitsFrom(in + whole, shift) & lastMask;
 }
 
 // Bit i set where bytes[i] == value, for i < count <= 64. Sixteen bytes at a

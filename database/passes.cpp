@@ -537,10 +537,7 @@ void Build::MoveRowsAndSettle(Block& block, std::size_t item, uint8_t level, boo
       const auto [begin, stop] = strips_.Neighbours(k, static_cast<int>(row));
       for (const uint16_t* n = begin; n != stop; ++n) {
         if (rowHasFrontier_[*n] == 0) continue;
-        const int64_t from = block.rowStart[*n];
-        for (std::size_t w = 0; w + 1 < words; ++w)
-          reached[w] |= BitsFrom(frontier_, from + 64 * static_cast<int64_t>(w));
-        reached[words - 1] |= BitsFrom(frontier_, from + 64 * static_cast<int64_t>(words - 1)) & block.lastWordMask;
+        OrRow(reached.data(), frontier_, block.rowStart[*n], words, block.lastWordMask);
       }
     } else {
       std::fill(reached.begin(), reached.begin() + static_cast<std::ptrdiff_t>(words), uint64_t{0});

@@ -39,7 +39,7 @@ TEST(BitRuns, Transpose64MovesBitJOfWordIToBitIOfWordJ) {
   }
 }
 
-TEST(BitRuns, BitsFromBytesEqualAndOrBitRunAgreeWithPlainLoops) {
+TEST(BitRuns, BitsFromBytesEqualOrRowAndOrBitRunAgreeWithPlainLoops) {
   std::mt19937_64 random(2);
   std::vector<uint64_t> bits(40);
   for (uint64_t& w : bits) w = random();
@@ -58,6 +58,20 @@ TEST(BitRuns, BitsFromBytesEqualAndOrBitRunAgreeWithPlainLoops) {
     for (int i = 0; i < 64; ++i)
       ASSERT_EQ(got >> i & 1, i < count && bytes[static_cast<std::size_t>(offset + i)] == value ? 1u : 0u)
           << "count " << count << " bit " << i;
+  }
+
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<uint64_t> out(20);
+    for (uint64_t& w : out) w = random() & random();
+    std::vector<uint64_t> expected = out;
+    const int64_t from = static_cast<int64_t>(random() % (64 * 18));
+    const std::size_t words = 1 + random() % 19;
+    const uint64_t lastMask = random() % 3 == 0 ? ~uint64_t{0} : (uint64_t{1} << (random() % 64)) - 1;
+    for (std::size_t w = 0; w < words; ++w)
+      expected[w] |=
+          BitsFrom(bits.data(), from + 64 * static_cast<int64_t>(w)) & (w + 1 == words ? lastMask : ~uint64_t{0});
+    OrRow(out.data(), bits.data(), from, words, lastMask);
+    ASSERT_EQ(out, expected) << "from " << from << " words " << words;
   }
 
   for (int round = 0; round < 2000; ++round) {
