@@ -530,8 +530,8 @@ void Build::MoveRowsAndSettle(Block& block, std::size_t item, uint8_t level, boo
       if (row + 1 < end) {
         const auto [nextBegin, nextStop] = strips_.Neighbours(k, static_cast<int>(row + 1));
         for (const uint16_t* n = nextBegin; n != nextStop; ++n) {
-          const uint64_t* words = frontier_ + (block.rowStart[*n] >> 6);
-          for (int line = 0; line < 8; ++line) __builtin_prefetch(words + 8 * line);
+          const uint64_t* rowBits = frontier_ + (block.rowStart[*n] >> 6);
+          for (int line = 0; line < 8; ++line) __builtin_prefetch(rowBits + 8 * line);
         }
       }
       const auto [begin, stop] = strips_.Neighbours(k, static_cast<int>(row));
@@ -547,8 +547,9 @@ void Build::MoveRowsAndSettle(Block& block, std::size_t item, uint8_t level, boo
     if (row + 1 < end) {
       const uint32_t next = strips_.Pattern(k, static_cast<int>(row + 1));
       const auto request = [&](const Block& from, uint32_t sourceLower) {
-        const uint64_t* words = frontier_ + (from.rowStart[static_cast<std::size_t>(strips_.Number(sourceLower))] >> 6);
-        for (int line = 0; line < 4; ++line) __builtin_prefetch(words + 8 * line);
+        const uint64_t* rowBits =
+            frontier_ + (from.rowStart[static_cast<std::size_t>(strips_.Number(sourceLower))] >> 6);
+        for (int line = 0; line < 4; ++line) __builtin_prefetch(rowBits + 8 * line);
       };
       for (int f = 0; f < BoardFiles; ++f) {
         const int step = 2 * BoardFiles + f;

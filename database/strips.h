@@ -87,17 +87,17 @@ class CrossChains {
     uint32_t upper = 0;
     int blockStep = 0;
   };
-  // Calls visit(change) for the jump chain ends a piece reaches only by
-  // crossing the cut, except single hops over the fifth or sixth rank. Stops
-  // and returns true when visit does.
-  //
-  // In two steps, so that a caller can first find the lists of many columns
-  // without a branch and then walk only those that have any: Lists packs the
-  // four classes' list numbers (0: none) sixteen bits each.
+  // The chains of a placement come in two steps, so that a caller can first
+  // find the lists of many columns without a branch and then walk only those
+  // that have any. Lists packs the four classes' list numbers (0: none),
+  // sixteen bits each.
   uint64_t Lists(const Row& row, uint64_t parts) const {
     return uint64_t{row.lists[0][parts & 0x1FFFu]} | uint64_t{row.lists[1][parts >> 32 & 0xFFu]} << 16 |
            uint64_t{row.lists[2][parts >> 13 & 0x1FFFu]} << 32 | uint64_t{row.lists[3][parts >> 40 & 0xFFu]} << 48;
   }
+  // Calls visit(change) for the jump chain ends a piece reaches only by
+  // crossing the cut, except single hops over the fifth or sixth rank. Stops
+  // and returns true when visit does.
   template <class Visit>
   bool ForEachChangeIn(uint64_t lists, Visit&& visit) const {
     while (lists != 0) {
