@@ -249,13 +249,27 @@ class Build {
   void MoveColumns(const Block& block, std::size_t item);
   void TransposeColumnsBack(const Block& block, std::size_t strip);
   bool FrontierIn(int64_t start, int length) const;
+  // A row of the block above or below that a row's moves across the cut
+  // read (FindSourcesAcross).
+  struct SourceAcross {
+    const Block* from;
+    int64_t start;
+    int f;
+    bool up;             // a piece comes up to square f of the upper strip
+    bool hopsOverRank6;  // the row also serves the single hops over the sixth rank
+  };
+  struct SourcesAcross {
+    std::array<SourceAcross, 3 * BoardFiles> of;
+    int count = 0;
+  };
+  void FindSourcesAcross(uint32_t lower, const Block* above, const Block* below, SourcesAcross& out) const;
   void MoveColumnsOfRow(const Block& block, std::size_t row, uint64_t* reached) const;
   void MarkRowsWithFrontier(const Block& block, std::size_t item);
   void MoveRowsAndSettle(Block& block, std::size_t item, uint8_t level, bool pull, ThreadState& state);
   int32_t IndexAfter(const CrossChains::Change& change, int k, uint32_t lower, uint32_t upper) const;
-  struct WordChains;
-  void FindWordChains(const CrossChains::Row& chains, int upperPieces, int firstColumn, uint64_t bits,
-                      WordChains& out) const;
+  template <class Visit>
+  void ForEachChainEnd(const CrossChains::Row& chains, int k, uint32_t lower, int firstColumn, uint64_t bits,
+                       Visit&& visit) const;
   void PushAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state);
   uint64_t PulledInWord(const CrossChains::Row& chains, int k, uint32_t lower, int firstColumn,
                         uint64_t unreached) const;
@@ -495,6 +509,33 @@ bool Build::FrontierIn(int64_t start, int length) const {
   return false;
 }
 
+// The rows of the blocks above and below that the moves across the cut of
+// row `lower` read, for each square f of the upper strip's first rank: up
+// onto f, a step from the fifth rank or a hop over it from the fourth; down
+// from f, a step to the fifth rank or a hop over it. The step's row also
+// serves the single hops over the sixth rank from or onto the fifth rank.
+void Build::FindSourcesAcross(uint32_t lower, const Block* above, const Block* below, SourcesAcross& out) const {
+  out.count = 0;
+  const auto add = [&](const Block& from, uint32_t sourceLower, int f, bool up, bool hopsOverRank6) {
+    out.of[static_cast<std::size_t>(out.count++)] = {
+        &from, from.rowStart[static_cast<std::size_t>(strips_.Number(sourceLower))], f, up, hopsOverRank6};
+  };
+  for (int f = 0; f < BoardFiles; ++f) {
+    const int step = 2 * BoardFiles + f;
+    const int hop = BoardFiles + f;
+    if (above != nullptr) {
+      if ((lower >> step & 1) == 0)
+        add(*above, lower | 1u << step, f, true, true);
+      else if ((lower >> hop & 1) == 0)
+        add(*above, lower | 1u << hop, f, true, false);
+    }
+    if (below != nullptr && (lower >> step & 1) != 0) {
+      add(*below, lower ^ 1u << step, f, false, true);
+      if ((lower >> hop & 1) != 0) add(*below, lower ^ 1u << hop, f, false, false);
+    }
+  }
+}
+
 // Moves inside the lower strip, added to those of the upper strip, and the
 // moves across the cut that whole rows can make; the unreached placements
 // they reach get the level.
@@ -514,25 +555,61 @@ void Build::MoveRowsAndSettle(Block& block, std::size_t item, uint8_t level, boo
                            ? &blocks_[static_cast<std::size_t>(k - 1)]
                            : nullptr;
   std::array<uint64_t, (1 << 16) / 64> reached;
+  const auto orRuns = [&](const std::vector<CrossRun>& runs, int64_t source, bool up) {
+    for (const CrossRun& run : runs) {
+      if (up)
+        OrBitRun(reached.data(), run.with, frontier_, source + run.without, run.length);
+      else
+        OrBitRun(reached.data(), run.without, frontier_, source + run.with, run.length);
+    }
+  };
+  // Single hops over the sixth rank for the last files, bit by bit.
+  const auto orHopsOverRank6 = [&](const SourceAcross& source) {
+    const Block& from = *source.from;
+    const int sourceUpperPieces = source.up ? upperPieces - 1 : upperPieces + 1;
+    const uint64_t* which =
+        source.up ? hopsOverRank6_.Up(sourceUpperPieces, source.f) : hopsOverRank6_.Down(sourceUpperPieces, source.f);
+    for (int w = 0; w < from.rowWords; ++w) {
+      uint64_t bits = BitsFrom(frontier_, source.start + 64 * int64_t{w}) & which[w];
+      if (w == from.rowWords - 1) bits &= from.lastWordMask;
+      for (; bits != 0; bits &= bits - 1) {
+        const uint32_t upper = strips_.Pattern(sourceUpperPieces, 64 * w + std::countr_zero(bits));
+        const int column = strips_.Number(upper ^ 1u << (BoardFiles + source.f));
+        reached[static_cast<std::size_t>(column) / 64] |= uint64_t{1} << (column % 64);
+      }
+    }
+  };
+  SourcesAcross sources;
+  SourcesAcross nextSources;  // those of row nextSourcesRow
+  std::size_t nextSourcesRow = end;
   int64_t settled = 0;
   for (std::size_t row = first; row < end; ++row) {
     if (block.rowHasUnreached[row] == 0) continue;
     const uint32_t lower = strips_.Pattern(k, static_cast<int>(row));
+    if (nextSourcesRow == row)
+      std::swap(sources, nextSources);
+    else
+      FindSourcesAcross(lower, above, below, sources);
+    // The rows the next row's moves read lie all over the frontier: they are
+    // requested while this row's are read.
+    if (row + 1 < end) {
+      const auto request = [&](const uint64_t* rowBits, int lines) {
+        for (int line = 0; line < lines; ++line) __builtin_prefetch(rowBits + 8 * line);
+      };
+      if (inStrips) {
+        const auto [nextBegin, nextStop] = strips_.Neighbours(k, static_cast<int>(row + 1));
+        for (const uint16_t* n = nextBegin; n != nextStop; ++n) request(frontier_ + (block.rowStart[*n] >> 6), 8);
+      }
+      FindSourcesAcross(strips_.Pattern(k, static_cast<int>(row + 1)), above, below, nextSources);
+      nextSourcesRow = row + 1;
+      for (int i = 0; i < nextSources.count; ++i) request(frontier_ + (nextSources.of[i].start >> 6), 4);
+    }
     if (inStrips) {
       if (columnsByTranspose_[static_cast<std::size_t>(k)]) {
         const uint64_t* moved = transposed_ + row * words;
         std::copy(moved, moved + words, reached.begin());
       } else {
         MoveColumnsOfRow(block, row, reached.data());
-      }
-      // The neighbours' rows lie all over the frontier: the next row's are
-      // requested while this one's are read.
-      if (row + 1 < end) {
-        const auto [nextBegin, nextStop] = strips_.Neighbours(k, static_cast<int>(row + 1));
-        for (const uint16_t* n = nextBegin; n != nextStop; ++n) {
-          const uint64_t* rowBits = frontier_ + (block.rowStart[*n] >> 6);
-          for (int line = 0; line < 8; ++line) __builtin_prefetch(rowBits + 8 * line);
-        }
       }
       const auto [begin, stop] = strips_.Neighbours(k, static_cast<int>(row));
       for (const uint16_t* n = begin; n != stop; ++n) {
@@ -542,99 +619,16 @@ void Build::MoveRowsAndSettle(Block& block, std::size_t item, uint8_t level, boo
     } else {
       std::fill(reached.begin(), reached.begin() + static_cast<std::ptrdiff_t>(words), uint64_t{0});
     }
-    // The rows of the blocks above and below that the next row's moves
-    // across the cut read, requested as well.
-    if (row + 1 < end) {
-      const uint32_t next = strips_.Pattern(k, static_cast<int>(row + 1));
-      const auto request = [&](const Block& from, uint32_t sourceLower) {
-        const uint64_t* rowBits =
-            frontier_ + (from.rowStart[static_cast<std::size_t>(strips_.Number(sourceLower))] >> 6);
-        for (int line = 0; line < 4; ++line) __builtin_prefetch(rowBits + 8 * line);
-      };
-      for (int f = 0; f < BoardFiles; ++f) {
-        const int step = 2 * BoardFiles + f;
-        const int hop = BoardFiles + f;
-        if (above != nullptr && upperPieces > 0) {
-          if ((next >> step & 1) == 0)
-            request(*above, next | 1u << step);
-          else if ((next >> hop & 1) == 0)
-            request(*above, next | 1u << hop);
-        }
-        if (below != nullptr && upperPieces < PiecesInPlacement && (next >> step & 1) != 0) {
-          request(*below, next ^ 1u << step);
-          if ((next >> hop & 1) != 0) request(*below, next ^ 1u << hop);
-        }
-      }
-    }
-    // A piece of the lower strip moving up to square f of the upper strip:
-    // a step from the fifth rank, or a hop over it from the fourth.
-    if (above != nullptr && upperPieces > 0) {
-      for (int f = 0; f < BoardFiles; ++f) {
-        const int step = 2 * BoardFiles + f;
-        const int hop = BoardFiles + f;
-        const int from = (lower >> step & 1) == 0 ? step : (lower >> hop & 1) == 0 ? hop : -1;
-        if (from < 0) continue;
-        const int64_t source = above->rowStart[static_cast<std::size_t>(strips_.Number(lower | 1u << from))];
-        if (!FrontierIn(source, above->columns)) continue;
-        for (const CrossRun& run : crossRuns_.Of(f, upperPieces - 1))
-          OrBitRun(reached.data(), run.with, frontier_, source + run.without, run.length);
-      }
-    }
-    // And down from square f: a step to the fifth rank, or a hop over it.
-    if (below != nullptr && upperPieces < PiecesInPlacement) {
-      for (int f = 0; f < BoardFiles; ++f) {
-        const int step = 2 * BoardFiles + f;
-        if ((lower >> step & 1) == 0) continue;
-        const int hop = BoardFiles + f;
-        for (const int landing : {step, hop}) {
-          if ((lower >> landing & 1) == 0) continue;
-          const int64_t source = below->rowStart[static_cast<std::size_t>(strips_.Number(lower ^ 1u << landing))];
-          if (!FrontierIn(source, below->columns)) continue;
-          for (const CrossRun& run : crossRuns_.Of(f, upperPieces))
-            OrBitRun(reached.data(), run.without, frontier_, source + run.with, run.length);
-        }
-      }
-    }
-    // Single hops over the sixth rank: up from the fifth rank, and down to it.
-    const auto hopOverRank6 = [&](const Block& from, uint32_t sourceLower, int sourceUpperPieces, const uint64_t* which,
-                                  int f) {
-      const int64_t source = from.rowStart[static_cast<std::size_t>(strips_.Number(sourceLower))];
-      if (!FrontierIn(source, from.columns)) return;
-      for (int w = 0; w < from.rowWords; ++w) {
-        uint64_t bits = BitsFrom(frontier_, source + 64 * int64_t{w}) & which[w];
-        if (w == from.rowWords - 1) bits &= from.lastWordMask;
-        for (; bits != 0; bits &= bits - 1) {
-          const uint32_t upper = strips_.Pattern(sourceUpperPieces, 64 * w + std::countr_zero(bits));
-          const int column = strips_.Number(upper ^ 1u << (BoardFiles + f));
-          reached[static_cast<std::size_t>(column) / 64] |= uint64_t{1} << (column % 64);
-        }
-      }
-    };
-    const auto hopOverRank6InRuns = [&](const Block& from, uint32_t sourceLower, int f, bool up) {
-      const int64_t source = from.rowStart[static_cast<std::size_t>(strips_.Number(sourceLower))];
-      if (!FrontierIn(source, from.columns)) return;
-      for (const CrossRun& run : hopsOverRank6_.Runs(f, up ? upperPieces - 1 : upperPieces)) {
-        if (up)
-          OrBitRun(reached.data(), run.with, frontier_, source + run.without, run.length);
-        else
-          OrBitRun(reached.data(), run.without, frontier_, source + run.with, run.length);
-      }
-    };
-    for (int f = 0; f < BoardFiles; ++f) {
-      const uint32_t rank5 = 1u << (2 * BoardFiles + f);
-      const bool inRuns = f < HopsOverRank6::RunFiles;
-      if (above != nullptr && upperPieces > 0 && (lower & rank5) == 0) {
-        if (inRuns)
-          hopOverRank6InRuns(*above, lower | rank5, f, true);
-        else
-          hopOverRank6(*above, lower | rank5, upperPieces - 1, hopsOverRank6_.Up(upperPieces - 1, f), f);
-      }
-      if (below != nullptr && upperPieces < PiecesInPlacement && (lower & rank5) != 0) {
-        if (inRuns)
-          hopOverRank6InRuns(*below, lower ^ rank5, f, false);
-        else
-          hopOverRank6(*below, lower ^ rank5, upperPieces + 1, hopsOverRank6_.Down(upperPieces + 1, f), f);
-      }
+    for (int i = 0; i < sources.count; ++i) {
+      const SourceAcross& source = sources.of[i];
+      if (!FrontierIn(source.start, source.from->columns)) continue;
+      const int piecesWithout = source.up ? upperPieces - 1 : upperPieces;
+      orRuns(crossRuns_.Of(source.f, piecesWithout), source.start, source.up);
+      if (!source.hopsOverRank6) continue;
+      if (source.f < HopsOverRank6::RunFiles)
+        orRuns(hopsOverRank6_.Runs(source.f, piecesWithout), source.start, source.up);
+      else
+        orHopsOverRank6(source);
     }
     const int64_t start = block.rowStart[row];
     const CrossChains::Row chains = pull ? crossChains_->RowOf(lower) : CrossChains::Row{};
@@ -669,10 +663,13 @@ int32_t Build::IndexAfter(const CrossChains::Change& change, int k, uint32_t low
          strips_.Number(upper ^ change.upper);
 }
 
-// The chains across the cut of the placements of one word of a row: first
-// the lists of every column (without a branch), then the changes of those
-// that have any.
-struct Build::WordChains {
+// Calls visit(index, block, column) for the ends of the chains across the
+// cut of the placements `bits` of one word of row `lower` of block k, from
+// column firstColumn on: first the lists of every placement, without a
+// branch, then the changes of those that have any.
+template <class Visit>
+void Build::ForEachChainEnd(const CrossChains::Row& chains, int k, uint32_t lower, int firstColumn, uint64_t bits,
+                            Visit&& visit) const {
   struct Entry {
     uint64_t lists;
     uint32_t upper;
@@ -680,27 +677,26 @@ struct Build::WordChains {
   };
   std::array<Entry, 64> entries;
   int count = 0;
-};
-
-void Build::FindWordChains(const CrossChains::Row& chains, int upperPieces, int firstColumn, uint64_t bits,
-                           WordChains& out) const {
-  int n = 0;
   for (; bits != 0; bits &= bits - 1) {
     const int column = std::countr_zero(bits);
-    const uint32_t upper = strips_.Pattern(upperPieces, firstColumn + column);
+    const uint32_t upper = strips_.Pattern(PiecesInPlacement - k, firstColumn + column);
     const uint64_t lists = crossChains_->Lists(chains, crossChains_->UpperParts(upper));
-    out.entries[static_cast<std::size_t>(n)] = {lists, upper, column};
-    n += lists != 0 ? 1 : 0;
+    entries[static_cast<std::size_t>(count)] = {lists, upper, column};
+    count += lists != 0 ? 1 : 0;
   }
-  out.count = n;
+  for (int e = 0; e < count; ++e) {
+    const Entry& entry = entries[static_cast<std::size_t>(e)];
+    crossChains_->ForEachChangeIn(entry.lists, [&](const CrossChains::Change& change) {
+      visit(IndexAfter(change, k, lower, entry.upper), k + change.blockStep, entry.column);
+      return false;
+    });
+  }
 }
 
 void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, ThreadState& state) {
   const int k = block.pieces;
-  const int upperPieces = PiecesInPlacement - k;
   const auto [first, end] = RowsOf(block, item);
   Claimer claimer(bytes_, nextFlags_, level, state);
-  WordChains word;
   for (std::size_t row = first; row < end; ++row) {
     const uint32_t lower = strips_.Pattern(k, static_cast<int>(row));
     const int64_t start = block.rowStart[row];
@@ -709,15 +705,7 @@ void Build::PushAcross(const Block& block, std::size_t item, uint8_t level, Thre
     for (int w = 0; w < block.rowWords; ++w) {
       uint64_t bits = BitsFrom(frontier_, start + 64 * int64_t{w});
       if (w == block.rowWords - 1) bits &= block.lastWordMask;
-      if (bits == 0) continue;
-      FindWordChains(chains, upperPieces, 64 * w, bits, word);
-      for (int e = 0; e < word.count; ++e) {
-        const auto& entry = word.entries[static_cast<std::size_t>(e)];
-        crossChains_->ForEachChangeIn(entry.lists, [&](const CrossChains::Change& change) {
-          claimer.Add(IndexAfter(change, k, lower, entry.upper), k + change.blockStep);
-          return false;
-        });
-      }
+      ForEachChainEnd(chains, k, lower, 64 * w, bits, [&](int32_t index, int to, int) { claimer.Add(index, to); });
     }
   }
 }
@@ -734,18 +722,11 @@ uint64_t Build::PulledInWord(const CrossChains::Row& chains, int k, uint32_t low
   };
   // At most four lists of 15 chains for each of 64 placements.
   std::array<Candidate, 64 * 4 * 15> candidate;
-  WordChains word;
-  FindWordChains(chains, PiecesInPlacement - k, firstColumn, unreached, word);
   std::size_t candidates = 0;
-  for (int e = 0; e < word.count; ++e) {
-    const auto& entry = word.entries[static_cast<std::size_t>(e)];
-    crossChains_->ForEachChangeIn(entry.lists, [&](const CrossChains::Change& change) {
-      const int32_t index = IndexAfter(change, k, lower, entry.upper);
-      __builtin_prefetch(frontier_ + (index >> 6));
-      candidate[candidates++] = {index, entry.column};
-      return false;
-    });
-  }
+  ForEachChainEnd(chains, k, lower, firstColumn, unreached, [&](int32_t index, int, int column) {
+    __builtin_prefetch(frontier_ + (index >> 6));
+    candidate[candidates++] = {index, column};
+  });
   uint64_t found = 0;
   for (std::size_t c = 0; c < candidates; ++c)
     found |= (frontier_[candidate[c].index >> 6] >> (candidate[c].index & 63) & 1) << candidate[c].column;

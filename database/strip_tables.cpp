@@ -102,7 +102,7 @@ CrossRuns::CrossRuns(const StripTables& strips) {
 HopsOverRank6::HopsOverRank6(const StripTables& strips) {
   for (int pieces = 0; pieces < Blocks; ++pieces) {
     const auto words = static_cast<std::size_t>((strips.Count(pieces) + 63) / 64);
-    for (int f = 0; f < BoardFiles; ++f) {
+    for (int f = RunFiles; f < BoardFiles; ++f) {
       auto& up = up_[static_cast<std::size_t>(pieces)][static_cast<std::size_t>(f)];
       auto& down = down_[static_cast<std::size_t>(pieces)][static_cast<std::size_t>(f)];
       up.assign(words, 0);

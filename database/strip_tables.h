@@ -68,8 +68,9 @@ class CrossRuns {
 // square f: the upper patterns, as bitsets over their numbers, from which
 // the hop goes up (f taken, 6 + f free) or comes down (both taken). For a
 // fixed part below 6 + f the patterns pair up in runs of C(11 - f, n)
-// numbers: long enough to copy as runs for the first files, while the
-// others go bit by bit, only for the frontier's placements that make them.
+// numbers: long enough to copy as runs for the first files (Runs), while
+// the others go bit by bit, only for the frontier's placements that make
+// them (Up and Down, for f >= RunFiles).
 class HopsOverRank6 {
  public:
   static constexpr int RunFiles = 4;

@@ -110,15 +110,11 @@ class CrossChains {
     }
     return false;
   }
-  template <class Visit>
-  bool ForEachChange(const Row& row, uint64_t parts, Visit&& visit) const {
-    return ForEachChangeIn(Lists(row, parts), visit);
-  }
   // The same for a whole placement: visit(neighbour).
   template <class Visit>
   bool ForEachEnd(PlacementSet s, Visit&& visit) const {
-    return ForEachChange(
-        RowOf(LowerPattern(s)), UpperParts(static_cast<uint32_t>(s >> StripSquares)),
+    return ForEachChangeIn(
+        Lists(RowOf(LowerPattern(s)), UpperParts(static_cast<uint32_t>(s >> StripSquares))),
         [&](const Change& change) { return visit(s ^ change.lower ^ PlacementSet{change.upper} << StripSquares); });
   }
 
