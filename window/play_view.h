@@ -9,6 +9,7 @@
 #include "window/draw_board.h"
 #include "window/platform.h"
 #include "window/play_game.h"
+#include "window/play_input.h"
 
 namespace zv {
 
@@ -17,11 +18,6 @@ inline constexpr ui::TColor SelectionColor{0, 90, 255};   // the picked piece's 
 inline constexpr ui::TColor PlayHintColor{0, 200, 0};     // the hinted piece's ring, its target's dot
 inline constexpr ui::TColor CursorColor{0, 0, 120};       // the keyboard's square
 inline constexpr int MarkWidth = 3;
-
-struct DraggedPiece {
-  int cell = 0;          // where it was picked up
-  ui::TPoint pointer{};  // where it is now
-};
 
 // The board in play: the position with the dragged piece lifted off its
 // square, the marks, then the dragged piece under the pointer.

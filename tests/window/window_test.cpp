@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QMenuBar>
 #include <QPainter>
 #include <QtTest>
 #include <filesystem>
@@ -49,7 +50,10 @@ class WindowTest : public WindowHarness {
     TForm1 form;
     QCOMPARE(QString::fromStdString(form.Caption()), QStringLiteral(":)"));
     QCOMPARE(form.pos(), QPoint(503, 225));
-    QCOMPARE(form.size(), QSize(400, 285));
+    QCOMPARE(form.ClientArea()->size(), QSize(400, 285));
+    // The menu bar above and the status line below add to it.
+    QCOMPARE(form.size(), QSize(400, 285 + form.BarsHeight()));
+    QCOMPARE(form.ClientArea()->pos(), QPoint(0, form.MenuBar()->height()));
     QCOMPARE(form.cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(form.font().family(), QStringLiteral("DejaVu Sans"));
     QCOMPARE(form.font().pixelSize(), 11);
@@ -286,7 +290,7 @@ class WindowTest : public WindowHarness {
     Click(form, SquareCentre(1), Qt::RightButton, Qt::ShiftModifier);
     QCOMPARE(form.Model().Position()[1], static_cast<int32_t>(Piece));
     const TPosition before = form.Model().Position();
-    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, SquareCentre(2));
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(form, SquareCentre(2)));
     QCOMPARE(form.Model().Position(), before);
   }
 
@@ -329,7 +333,12 @@ class WindowTest : public WindowHarness {
     QTRY_VERIFY(!form.BuildRunning());
     QCOMPARE(fake.calls.load(), 1);
     QCOMPARE(form.Model().Position(), last);
-    QVERIFY(PixelAt(Grab(form), 230, 30) == Brown);
+    // Left of the number the analysis writes on the piece.
+    QVERIFY(PixelAt(Grab(form), 218, 30) == Brown);
+    // Analysed at once, as after a click: the caption and the table are the
+    // build's last placement's.
+    QVERIFY(form.Model().TableIsCurrent());
+    QVERIFY(!QString::fromStdString(form.Caption()).startsWith(QString::fromUtf8("Создание базы")));
     // The new file is loaded: the stand-in writes eight bytes, so it is also short.
     QVERIFY(form.Model().Huf() != nullptr);
     for (int i = 0; i < 8; ++i) QCOMPARE(form.Model().Huf()->GetValue(i), i);
