@@ -11,6 +11,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -373,6 +374,12 @@ void TForm::SetZoomPercent(int percent) {
   for (QMenu* menu : menuBar_->findChildren<QMenu*>()) menu->setFont(font);
   statusBar_->setFont(font);
   for (QWidget* child : statusBar_->findChildren<QWidget*>()) child->setFont(font);
+  // The bars' heights follow their new fonts now, not at the next turn of the
+  // event loop: the window's height is made of them.
+  for (QWidget* child : statusBar_->findChildren<QWidget*>())
+    QCoreApplication::sendPostedEvents(child, QEvent::LayoutRequest);
+  QCoreApplication::sendPostedEvents(statusBar_, QEvent::LayoutRequest);
+  if (statusBar_->layout() != nullptr) statusBar_->layout()->invalidate();
   PlaceBars();
   client_->update();
 }
