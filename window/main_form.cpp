@@ -104,6 +104,7 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
   databaseNote_ = new QLabel(tr("Нет базы данных: Игра → Рассчитать базу данных…"), StatusBar());
   puzzleLabel_ = new QLabel(StatusBar());
   modeLabel_ = new QLabel(StatusBar());
+  modeLabel_->setContentsMargins(0, 0, 4, 0);  // clear of the window's edge
   for (QLabel* label : {databaseNote_, puzzleLabel_, modeLabel_}) StatusBar()->addPermanentWidget(label);
   SetCaption(InitialCaption);
   move(FormLeft, FormTop);
