@@ -51,6 +51,21 @@ if(ZV_WITH_WINDOW)
   install(FILES ${CMAKE_BINARY_DIR}/generated/${ZV_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
 
+# A stripped program keeps the compilers' version notes unless told, which
+# Debian's own packages drop.
+set(stripped_programs zorventala-cli)
+if(ZV_WITH_WINDOW)
+  list(APPEND stripped_programs zorventala)
+endif()
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program ${stripped_programs})
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
+
 # Man pages made from the programs' --help and --version.
 find_program(HELP2MAN help2man)
 if(HELP2MAN)

@@ -56,6 +56,9 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 check_tree "$prefix" "the install"
 file "$prefix/bin/zorventala" | grep -q ELF || fail "bin/zorventala is not a program"
+# A query is a whole process: the command line loads no shared library.
+file "$prefix/bin/zorventala-cli" | grep -Eq 'static-pie linked|statically linked' ||
+  fail "bin/zorventala-cli is not linked statically: $(file -b "$prefix/bin/zorventala-cli")"
 file "$prefix/share/icons/hicolor/48x48/apps/$id.png" | grep -q "PNG image data, 48 x 48" ||
   fail "the 48x48 icon is not a 48x48 PNG"
 
