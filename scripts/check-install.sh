@@ -85,7 +85,7 @@ XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=offscreen timeout 5 "$prefix/bin/zorv
 [ -d "$work/data/zorventala" ] || fail "zorventala --user-data did not make \$XDG_DATA_HOME/zorventala"
 
 echo "== one database for the window and the command line" >&2
-XDG_DATA_HOME="$work/data" "$prefix/bin/zorventala-cli" build --user-data 2>/dev/null ||
+XDG_DATA_HOME="$work/data" "$prefix/bin/zorventala-cli" build --user-data >/dev/null 2>&1 ||
   fail "zorventala-cli build --user-data failed"
 [ -s "$work/data/zorventala/Зорвентала.dat" ] || fail "build --user-data wrote no \$XDG_DATA_HOME/zorventala/Зорвентала.dat"
 mkdir "$work/empty"
