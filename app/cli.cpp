@@ -963,7 +963,8 @@ void PrintHelp(std::ostream& out) {
       << DataFileName
       << "; without it the file is looked\n"
          "                for in the current directory, then in $XDG_DATA_HOME/zorventala\n"
-         "                (by default ~/.local/share/zorventala), and build writes it here\n"
+         "                (by default ~/.local/share/zorventala); build writes it to the\n"
+         "                current directory\n"
          "  --user-data   build: write to $XDG_DATA_HOME/zorventala, where the menu entry's\n"
          "                window keeps it\n"
          "  --force       build: replace an existing database\n"
