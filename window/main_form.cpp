@@ -332,6 +332,7 @@ void TForm1::FormPaint(ui::TCanvas& canvas) {
     canvas.EllipseOutline(x + 1, y + 1, x + WindowBoard.Size, y + WindowBoard.Size, HintRingWidth);
   }
   canvas.SetPenColor(savedPen);
+  if (lifted_ && liftedPointer_) DrawDraggedPiece(canvas, WindowBoard, *liftedPointer_);
 }
 
 void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
@@ -339,6 +340,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
   if (model_.Locked()) return;
   if (playing_) return PlayInputDone(playInput_.Press(x, y));
   lifted_.reset();
+  liftedPointer_.reset();
   // The 10-pixel margin left of and above the board counts as the first
   // column and row.
   const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
@@ -354,6 +356,11 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
 
 void TForm1::FormMouseMove(Qt::KeyboardModifiers, int x, int y) {
   if (playing_ && playInput_.MoveTo(x, y) == TPlayInput::Outcome::Redraw) Invalidate();
+  if (playing_ || !lifted_) return;
+  const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
+  if (!liftedPointer_ && hit && hit->cell == *lifted_) return;
+  liftedPointer_ = ui::TPoint{x, y};
+  Invalidate();
 }
 
 void TForm1::FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
@@ -362,6 +369,7 @@ void TForm1::FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, in
   if (model_.Locked()) return;
   if (playing_) return PlayInputDone(playInput_.Release(x, y));
   const std::optional<int> from = std::exchange(lifted_, std::nullopt);
+  if (std::exchange(liftedPointer_, std::nullopt)) Invalidate();
   const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
   // Released on the square it was pressed on: a click, which took the piece off.
   if (!from || !hit || hit->cell == *from) return;

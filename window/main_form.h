@@ -179,6 +179,8 @@ class TForm1 : public ui::TForm {
   // In analysis, the square whose piece the last press took off, until the
   // release: a release on another empty square puts the piece there.
   std::optional<int> lifted_;
+  // Where a lifted piece is dragged, once the pointer has left its square.
+  std::optional<ui::TPoint> liftedPointer_;
   std::map<CommandId, QAction*> actions_;
   std::vector<std::pair<int, QAction*>> zoomActions_;
   QLabel* databaseNote_ = nullptr;

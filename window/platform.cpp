@@ -470,7 +470,8 @@ void TForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm::WatchKeysOf(QObject* child) {
-  if (keyPreview_ && child->isWidgetType()) child->installEventFilter(this);
+  // The menu bar's keys, when it has the focus, move through its menus.
+  if (keyPreview_ && child->isWidgetType() && child != menuBar_) child->installEventFilter(this);
 }
 
 void TForm::childEvent(QChildEvent* event) {

@@ -19,6 +19,10 @@ inline constexpr ui::TColor PlayHintColor{0, 200, 0};     // the hinted piece's 
 inline constexpr ui::TColor CursorColor{0, 0, 120};       // the keyboard's square
 inline constexpr int MarkWidth = 3;
 
+// A piece under the pointer, ringed as picked up; pen and brush colours are
+// kept.
+void DrawDraggedPiece(ui::TCanvas& canvas, const TBoardGeometry& board, ui::TPoint pointer);
+
 // The board in play: the position with the dragged piece lifted off its
 // square, the marks, then the dragged piece under the pointer.
 void DrawPlayBoard(ui::TCanvas& canvas, const TBoardGeometry& board, const TPlayGame& game,

@@ -505,6 +505,8 @@ class WindowTest : public WindowHarness {
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, InWindow(form, SquareCentre(20)));
     QCOMPARE(QString::fromStdString(form.Caption()), QString::fromUtf8("Число фишек не равно 10"));
     QTest::mouseMove(window, InWindow(form, SquareCentre(13)));
+    // On its way, the piece is under the pointer.
+    QVERIFY(PixelAt(Grab(form), SquareCentre(13).x(), SquareCentre(13).y()) == Brown);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, InWindow(form, SquareCentre(13)));
     TPosition moved = GoalPosition();
     moved[20] = EmptySquare;
