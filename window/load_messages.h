@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/stores.h"
+#include "window/translate.h"
 
 namespace zv {
 
@@ -26,6 +27,6 @@ std::string BuildQuestionDetail(const std::string& dir, bool userFolder);
 
 // Shown when there is no memory for the distances.
 inline constexpr const char* NoMemoryForStoreText =
-    "Недостаточно памяти для базы данных; расстояния будут показаны как 0.";
+    QT_TRANSLATE_NOOP("Messages", "Недостаточно памяти для базы данных; расстояния будут показаны как 0.");
 
 }  // namespace zv
