@@ -163,10 +163,8 @@ Json DifficultyJson(const TPosition& p, const Difficulty& difficulty) {
   constexpr LineCount ExactInDoubles = LineCount{1} << 53;
   Json steps = Json::array();
   for (const DifficultyStep& step : difficulty.steps)
-    steps.push_back(Json{{"move", MoveText(step.move)},
-                         {"optimal", step.optimal},
-                         {"legal", step.legal},
-                         {"only", step.Only()}});
+    steps.push_back(
+        Json{{"move", MoveText(step.move)}, {"optimal", step.optimal}, {"legal", step.legal}, {"only", step.Only()}});
   Json document;
   document["squares"] = SquaresJson(p);
   document["index"] = RankPosition(p);

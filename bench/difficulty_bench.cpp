@@ -1,13 +1,17 @@
 // The difficulty measures on a finished database file, in this process.
 //
 //   difficulty_bench one [DIR] [RUNS]      the measures of the farthest
-//                                          placement, 254186625, the file
-//                                          mapped once
+//                                          placement, 254186625: the file
+//                                          opened in each of its three ways
+//                                          and walked once, then walked again
+//                                          and again on one mapping
 //   difficulty_bench batch [DIR] [COUNT]   COUNT placements (default 20000)
 //                                          drawn with a fixed seed: their
 //                                          analyses against their analyses
 //                                          and bits, as analyze --batch would
 //                                          make them
+//   difficulty_bench walks [DIR] [COUNT]   the first COUNT placements at
+//                                          distance 20 (default 200)
 //   difficulty_bench table [DIR]           draws the band sample and prints
 //                                          the boundaries table's rows, with
 //                                          how long it took
@@ -73,21 +77,6 @@ int BenchOne(const std::filesystem::path& dir, int runs) {
   }
   MappedStore store;
   if (!OpenStore(dir, store)) return 1;
-  {
-    const auto bytes = store.Bytes();
-    std::vector<double> walks;
-    int found = 0;
-    for (int32_t i = PositionCount - 1; i >= 0 && found < 12; --i) {
-      if (bytes[i] != 21) continue;
-      ++found;
-      TPosition q;
-      UnrankPosition(i, q);
-      const auto start = Clock::now();
-      const Difficulty d = MeasureDifficulty(q, store);
-      walks.push_back(MillisecondsSince(start));
-      std::printf("%d: %lld placements, %.2f ms\n", i, static_cast<long long>(d.placementsOnLines), walks.back());
-    }
-  }
   std::vector<double> times;
   Difficulty measured;
   for (int run = 0; run < runs; ++run) {
@@ -98,8 +87,8 @@ int BenchOne(const std::filesystem::path& dir, int runs) {
   std::printf("254186625: distance %d, lines %s, onlyMoves %.6f, bits %.6f, %lld placements on its lines\n",
               measured.distance, LineCountText(measured.lines).c_str(), measured.onlyMoves, measured.bits,
               static_cast<long long>(measured.placementsOnLines));
-  std::printf("median %.3f ms, fastest %.3f ms (%d runs)\n", Median(times), *std::min_element(times.begin(), times.end()),
-              runs);
+  std::printf("median %.3f ms, fastest %.3f ms (%d runs)\n", Median(times),
+              *std::min_element(times.begin(), times.end()), runs);
   return 0;
 }
 
@@ -133,6 +122,28 @@ int BenchBatch(const std::filesystem::path& dir, int count) {
   return 0;
 }
 
+// The walks of the first COUNT placements at distance 20 in index order, as
+// the band sample makes them.
+int BenchWalks(const std::filesystem::path& dir, int count) {
+  MappedStore store;
+  if (!OpenStore(dir, store)) return 1;
+  const uint8_t* bytes = store.Bytes();
+  std::vector<TPosition> positions;
+  for (int32_t i = 0; i < PositionCount && static_cast<int>(positions.size()) < count; ++i) {
+    if (bytes[i] != 20) continue;
+    positions.emplace_back();
+    UnrankPosition(i, positions.back());
+  }
+  int64_t placements = 0;
+  const auto start = Clock::now();
+  for (const TPosition& p : positions) placements += MeasureDifficulty(p, store).placementsOnLines;
+  const double ms = MillisecondsSince(start);
+  std::printf("%zu walks at distance 20: %.1f ms, %.2f ms each, %.0f ns per placement on their lines\n",
+              positions.size(), ms, ms / static_cast<double>(positions.size()),
+              1e6 * ms / static_cast<double>(placements));
+  return 0;
+}
+
 int MakeTable(const std::filesystem::path& dir) {
   MappedStore store;
   if (!OpenStore(dir, store)) return 1;
@@ -163,6 +174,7 @@ int main(int argc, char** argv) {
   const int number = argc > 3 ? std::atoi(argv[3]) : 0;
   if (what == "one") return zv::BenchOne(dir, number > 0 ? number : 20);
   if (what == "batch") return zv::BenchBatch(dir, number > 0 ? number : 20000);
+  if (what == "walks") return zv::BenchWalks(dir, number > 0 ? number : 200);
   if (what == "table") return zv::MakeTable(dir);
   std::fprintf(stderr, "usage: difficulty_bench one|batch|table [DIR] [NUMBER]\n");
   return 2;

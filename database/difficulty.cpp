@@ -1,7 +1,9 @@
 #include "database/difficulty.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -10,6 +12,8 @@
 #include "board/placement_set.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
+#include "database/explore.h"
+#include "database/worker_threads.h"
 
 namespace zv {
 
@@ -158,8 +162,8 @@ std::string WalkSubGraph(PlacementSet start, int distance, const Store& store, S
       const auto firstChild = static_cast<uint32_t>(graph.children.size());
       for (const std::size_t end = j + static_cast<std::size_t>(graph.nodes[u].legal); j < end; ++j) {
         if (values[j] < k - 1)
-          return "the database is damaged: " + PlacementText(graph.nodes[u].set) + " at distance " +
-                 std::to_string(k) + " has a move to distance " + std::to_string(values[j]);
+          return "the database is damaged: " + PlacementText(graph.nodes[u].set) + " at distance " + std::to_string(k) +
+                 " has a move to distance " + std::to_string(values[j]);
         if (values[j] != k - 1) continue;
         bool isNew = false;
         const uint32_t child = next.FindOrAdd(indices[j], static_cast<uint32_t>(graph.nodes.size()), isNew);
@@ -196,8 +200,7 @@ std::vector<DifficultyStep> TopRowSteps(const SubGraph& graph) {
     for (const MoveSquares move : *moves) {
       const int32_t index = RankPlacement(node.set ^ SquareBit(move.from) ^ SquareBit(move.to));
       for (uint32_t c = 0; c < node.childCount && next == u; ++c)
-        if (graph.nodes[graph.children[node.firstChild + c]].index == index)
-          next = graph.children[node.firstChild + c];
+        if (graph.nodes[graph.children[node.firstChild + c]].index == index) next = graph.children[node.firstChild + c];
       if (next == u) continue;
       steps.push_back({SquareMove{CellOfPlayableIndex(move.from), CellOfPlayableIndex(move.to)},
                        static_cast<int>(node.childCount), node.legal});
@@ -321,7 +324,8 @@ BandBoundaries BoundariesOfSample(std::span<const double> ascendingBits) {
     uint64_t bestGap = std::numeric_limits<uint64_t>::max();
     for (std::size_t i = from; i <= n; ++i) {
       if (!canCut(i)) continue;
-      const auto gap = static_cast<uint64_t>(std::llabs(static_cast<long long>(3 * i) - static_cast<long long>(thirds * n)));
+      const auto gap =
+          static_cast<uint64_t>(std::llabs(static_cast<long long>(3 * i) - static_cast<long long>(thirds * n)));
       if (gap < bestGap) {
         best = i;
         bestGap = gap;
@@ -370,35 +374,89 @@ std::vector<DistanceSample> DrawBandSample(std::span<const uint8_t> distances, i
     nextRank[d] = ++nextWanted[d] < ranks[d].size() ? ranks[d][nextWanted[d]] : -1;
   }
 
+  // The walks are independent: they share the cores, each claiming the next.
+  std::vector<int32_t> all;
+  for (int d = 1; d <= MaxBandDistance; ++d)
+    all.insert(all.end(), drawn[static_cast<std::size_t>(d)].begin(), drawn[static_cast<std::size_t>(d)].end());
+  std::vector<double> bits(all.size());
+  std::atomic<std::size_t> nextWalk{0};
+  RunOnWorkers(
+      WorkerCount(0), std::chrono::milliseconds(100),
+      [&](int) {
+        for (std::size_t k; (k = nextWalk.fetch_add(1)) < all.size();) {
+          TPosition p;
+          UnrankPosition(all[k], p);
+          bits[k] = MeasureDifficulty(p, distances).bits;
+        }
+      },
+      [] {});
+
   std::vector<DistanceSample> samples;
+  std::size_t k = 0;
   for (int d = 1; d <= MaxBandDistance; ++d) {
     DistanceSample sample;
     sample.distance = d;
     sample.population = population[static_cast<std::size_t>(d)];
-    for (const int32_t index : drawn[static_cast<std::size_t>(d)]) {
-      TPosition p;
-      UnrankPosition(index, p);
-      const Difficulty measured = MeasureDifficulty(p, distances);
-      sample.bits.push_back(measured.bits);
-    }
+    const std::size_t count = drawn[static_cast<std::size_t>(d)].size();
+    sample.bits.assign(bits.begin() + static_cast<std::ptrdiff_t>(k),
+                       bits.begin() + static_cast<std::ptrdiff_t>(k + count));
+    k += count;
     std::sort(sample.bits.begin(), sample.bits.end());
     samples.push_back(std::move(sample));
   }
   return samples;
 }
 
-BandDrawResult RandomPlacementInBand(int distance, Band band, uint64_t seed, const MappedStore& store) {
+namespace {
+
+std::string CheckBandRequest(int distance, Band band) {
+  if (distance >= 1 && distance <= MaxBandDistance && band != Band::None) return {};
+  return "bands are known for distances 1 to " + std::to_string(MaxBandDistance) + ", not " + std::to_string(distance);
+}
+
+// Draws n uniformly in 0..total-1 until the placement nthIndex(n) is in the
+// band. A band holds about a third of the placements at its distance, so this
+// ends after three draws on average; MaxDraws fail only for a band that the
+// database does not fill (one not built as the table's was).
+template <typename Store, typename NthIndex>
+BandDrawResult DrawUntilInBand(int distance, Band band, uint64_t seed, int64_t total, const NthIndex& nthIndex,
+                               const Store& store) {
+  constexpr int MaxDraws = 200;
   BandDrawResult result;
-  const uint8_t* bytes = store.Bytes();
-  if (distance < 1 || distance > MaxBandDistance || band == Band::None) {
-    result.error = "bands are known for distances 1 to " + std::to_string(MaxBandDistance) + ", not " +
-                   std::to_string(distance);
+  std::mt19937_64 generator(seed);
+  for (int draw = 0; draw < MaxDraws; ++draw) {
+    const auto n = static_cast<int64_t>(UniformBelow(generator, static_cast<uint64_t>(total)));
+    TPosition p;
+    UnrankPosition(nthIndex(n), p);
+    Difficulty measured = MeasureDifficulty(p, store);
+    if (!measured.ok) {
+      result.error = measured.error;
+      return result;
+    }
+    if (measured.band != band) continue;
+    result.ok = true;
+    result.position = p;
+    result.difficulty = std::move(measured);
     return result;
   }
+  result.error = "none of " + std::to_string(MaxDraws) + " placements drawn at distance " + std::to_string(distance) +
+                 " is " + std::string(BandName(band)) + "; the database does not fill that band";
+  return result;
+}
+
+}  // namespace
+
+BandDrawResult RandomPlacementInBand(int distance, Band band, uint64_t seed, const MappedStore& store) {
+  BandDrawResult result;
+  result.error = CheckBandRequest(distance, band);
+  if (!result.error.empty()) return result;
+  const uint8_t* bytes = store.Bytes();
   if (bytes == nullptr) {
     result.error = "the database is not mapped";
     return result;
   }
+  // Counted as RandomPlacementAtDistance counts them, so that the first draw
+  // of a seed is the placement it gives.
   constexpr std::size_t Block = std::size_t{1} << 16;
   const auto size = static_cast<std::size_t>(PositionCount);
   int64_t total = 0;
@@ -433,33 +491,24 @@ BandDrawResult RandomPlacementInBand(int distance, Band band, uint64_t seed, con
     for (std::size_t i = first;; ++i)
       if (bytes[i] == distance && n-- == 0) return static_cast<int32_t>(i);
   };
-  // A band holds about a third of the placements at its distance, so the
-  // draws end after three on average; so many fail only for a band that the
-  // database does not fill (one not built as the table's was).
-  constexpr int MaxDraws = 200;
-  std::mt19937_64 generator(seed);
-  for (int draw = 0; draw < MaxDraws; ++draw) {
-    const auto n = static_cast<int64_t>(UniformBelow(generator, static_cast<uint64_t>(total)));
-    TPosition p;
-    UnrankPosition(nthAtDistance(n), p);
-    Difficulty measured = MeasureDifficulty(p, store);
-    if (store.Damaged()) {
-      result.error = store.DescribeDamage();
-      return result;
-    }
-    if (!measured.ok) {
-      result.error = measured.error;
-      return result;
-    }
-    if (measured.band != band) continue;
-    result.ok = true;
-    result.position = p;
-    result.difficulty = std::move(measured);
+  result = DrawUntilInBand(distance, band, seed, total, nthAtDistance, store);
+  if (store.Damaged()) {
+    result.ok = false;
+    result.error = store.DescribeDamage();
+  }
+  return result;
+}
+
+BandDrawResult RandomPlacementInBand(const DistanceSampler& sampler, Band band, uint64_t seed, const THuf& store) {
+  BandDrawResult result;
+  result.error = CheckBandRequest(sampler.Distance(), band);
+  if (!result.error.empty()) return result;
+  if (sampler.Count() == 0) {
+    result.error = "no placement is at distance " + std::to_string(sampler.Distance());
     return result;
   }
-  result.error = "none of " + std::to_string(MaxDraws) + " placements drawn at distance " + std::to_string(distance) +
-                 " is " + std::string(BandName(band)) + "; the database does not fill that band";
-  return result;
+  return DrawUntilInBand(
+      sampler.Distance(), band, seed, sampler.Count(), [&sampler](int64_t n) { return sampler.NthIndex(n); }, store);
 }
 
 int OnlyMovesOnPath::Found() const {

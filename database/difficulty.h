@@ -37,6 +37,7 @@
 
 #include "board/moves.h"
 #include "board/position.h"
+#include "database/explore.h"
 #include "database/mapped_store.h"
 #include "database/play.h"
 #include "database/stores.h"
@@ -100,7 +101,7 @@ inline constexpr int MaxBandDistance = 21;  // the largest distance in the datab
 
 // The placements drawn per distance for the table; a distance with fewer
 // placements contributes all of them, so its thirds are exact.
-inline constexpr int BandSampleSize = 1000;
+inline constexpr int BandSampleSize = 500;
 inline constexpr uint64_t BandSampleSeed = 20250611;
 
 // [d] for d = 1..MaxBandDistance; [0] is unused.
@@ -119,7 +120,8 @@ struct DistanceSample {
 
 // For each distance 1..MaxBandDistance: `perDistance` placements drawn
 // uniformly without repeats (all of them when there are no more), the same
-// for the same seed. `distances` must be a complete, sound database.
+// for the same seed, measured on every core. `distances` must be a complete,
+// sound database.
 std::vector<DistanceSample> DrawBandSample(std::span<const uint8_t> distances, int perDistance, uint64_t seed);
 
 // The cuts nearest to a third and two thirds of a sample's ascending bits
@@ -138,6 +140,9 @@ struct BandDrawResult {
 // The same seed gives the same placement. The file must be mapped (any
 // access but Random); every byte is read, so damage anywhere is noted.
 BandDrawResult RandomPlacementInBand(int distance, Band band, uint64_t seed, const MappedStore& store);
+// The same draw from the packed store, the placements at the distance counted
+// once for many draws; the same seed gives the same placement as above.
+BandDrawResult RandomPlacementInBand(const DistanceSampler& sampler, Band band, uint64_t seed, const THuf& store);
 
 // ---------------------------------------------------------------------------
 // The only moves of a played line
