@@ -821,7 +821,14 @@ int RunRandom(std::string_view name, Arguments args, Context& context) {
     Complain(context, name) << "missing --distance K (0 to " << MaxPackedDistance << ")\n";
     return ExitBadUsage;
   }
-  if (invocation.band) return RunRandomInBand(name, invocation, context);
+  if (invocation.band) {
+    if (*invocation.distance < 1 || *invocation.distance > MaxBandDistance) {
+      Complain(context, name) << "--band needs --distance from 1 to " << MaxBandDistance
+                              << ": the goal has no band, and no placement is farther\n";
+      return ExitBadUsage;
+    }
+    return RunRandomInBand(name, invocation, context);
+  }
   MappedStore store;
   if (!OpenMappedStore(name, invocation.dir, store, context, MappedFile::Access::Sequential)) return ExitFailure;
 
@@ -952,11 +959,11 @@ constexpr Command Commands[] = {
     {"review", "review [--dir DIR] POSITION MOVES",
      "score the moves played from a position: each move, its distance after, the moves it lost; then the result",
      RunReview},
-    {"random", "random --distance K [--band easy|medium|hard] [--seed S] [--dir DIR]",
+    {"random", "random --distance K [--seed S] [--dir DIR] [--band easy|medium|hard]",
      "a random placement at exactly distance K; with --band, one of that third of them by difficulty", RunRandom},
     {"difficulty", "difficulty [--dir DIR] [--json] POSITION",
-     "how hard a placement is beyond its distance: its optimal lines, only moves, bits and band, and the "
-     "choices along the optimal line that solve shows",
+     "how hard a placement is beyond its distance: lines with distance, lines, onlyMoves, bits and band, "
+     "then the choice at each move of solve's line (below)",
      RunDifficulty},
     {"verify", "verify [--dir DIR] [--json]", "check the database against the rules of breadth-first search",
      RunVerify},
@@ -987,7 +994,8 @@ void PrintHelp(std::ostream& out) {
          "spaces or commas, as separate arguments or as one) or one index 0.."
       << PositionCount - 1
       << ".\n"
-         "analyze also takes any other number of distinct squares, as the board does.\n"
+         "analyze and difficulty also take any other number of distinct squares, as the\n"
+         "board does, and print its message.\n"
          "MOVES are moves in the table's notation (d5e5: from d5 to e5, however the\n"
          "piece gets there), separated by spaces or commas, as one argument or several.\n"
          "\ndifficulty, for a placement p at distance d > 0 (the goal: lines 1, the rest 0):\n"

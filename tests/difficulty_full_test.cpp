@@ -9,7 +9,6 @@
 #include "board/position_index.h"
 #include "board/position_text.h"
 #include "database/difficulty.h"
-#include "database/explore.h"
 #include "full_build.h"
 #include "squares.h"
 
