@@ -12,6 +12,9 @@
 //                                          make them
 //   difficulty_bench walks [DIR] [COUNT]   the first COUNT placements at
 //                                          distance 20 (default 200)
+//   difficulty_bench shares DIR D...       measures every placement at each
+//                                          distance D: how the table's
+//                                          boundaries split them
 //   difficulty_bench table [DIR]           draws the band sample and prints
 //                                          the boundaries table's rows, with
 //                                          how long it took
@@ -19,6 +22,7 @@
 // DIR holds Зорвентала.dat (default: the current directory).
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -144,12 +148,34 @@ int BenchWalks(const std::filesystem::path& dir, int count) {
   return 0;
 }
 
+// Every placement at each distance asked for, measured: how the table's
+// boundaries cut the whole population.
+int BandShares(const std::filesystem::path& dir, const std::vector<int>& distances) {
+  MappedStore store;
+  if (!OpenStore(dir, store)) return 1;
+  const uint8_t* bytes = store.Bytes();
+  for (const int d : distances) {
+    const auto start = Clock::now();
+    std::array<int64_t, 4> count{};
+    for (int32_t i = 0; i < PositionCount; ++i) {
+      if (bytes[i] != d) continue;
+      TPosition p;
+      UnrankPosition(i, p);
+      ++count[static_cast<std::size_t>(MeasureDifficulty(p, store).band)];
+    }
+    const double all = static_cast<double>(count[1] + count[2] + count[3]);
+    std::printf("distance %d: %.0f placements; easy %.2f%%, medium %.2f%%, hard %.2f%% (%.1f s)\n", d, all,
+                100 * count[1] / all, 100 * count[2] / all, 100 * count[3] / all, MillisecondsSince(start) / 1000);
+  }
+  return 0;
+}
+
 int MakeTable(const std::filesystem::path& dir) {
   MappedStore store;
   if (!OpenStore(dir, store)) return 1;
   const auto start = Clock::now();
-  const std::vector<DistanceSample> samples =
-      DrawBandSample({store.Bytes(), static_cast<std::size_t>(PositionCount)}, BandSampleSize, BandSampleSeed);
+  const std::vector<DistanceSample> samples = DrawBandSample({store.Bytes(), static_cast<std::size_t>(PositionCount)},
+                                                             BandSampleSize, BandWholeDistance, BandSampleSeed);
   std::printf("    {0, 0},\n");
   for (const DistanceSample& sample : samples) {
     const BandBoundaries b = BoundariesOfSample(sample.bits);
@@ -175,6 +201,11 @@ int main(int argc, char** argv) {
   if (what == "one") return zv::BenchOne(dir, number > 0 ? number : 20);
   if (what == "batch") return zv::BenchBatch(dir, number > 0 ? number : 20000);
   if (what == "walks") return zv::BenchWalks(dir, number > 0 ? number : 200);
+  if (what == "shares") {
+    std::vector<int> distances;
+    for (int k = 3; k < argc; ++k) distances.push_back(std::atoi(argv[k]));
+    return zv::BandShares(dir, distances);
+  }
   if (what == "table") return zv::MakeTable(dir);
   std::fprintf(stderr, "usage: difficulty_bench one|batch|table [DIR] [NUMBER]\n");
   return 2;

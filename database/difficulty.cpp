@@ -341,7 +341,8 @@ BandBoundaries BoundariesOfSample(std::span<const double> ascendingBits) {
   return {valueAt(medium), valueAt(hard)};
 }
 
-std::vector<DistanceSample> DrawBandSample(std::span<const uint8_t> distances, int perDistance, uint64_t seed) {
+std::vector<DistanceSample> DrawBandSample(std::span<const uint8_t> distances, int perDistance, int wholeUpTo,
+                                           uint64_t seed) {
   std::array<int64_t, 256> population{};
   for (const uint8_t d : distances) ++population[d];
 
@@ -352,7 +353,7 @@ std::vector<DistanceSample> DrawBandSample(std::span<const uint8_t> distances, i
   for (int d = 1; d <= MaxBandDistance; ++d) {
     std::vector<int64_t>& wanted = ranks[static_cast<std::size_t>(d)];
     const int64_t count = population[static_cast<std::size_t>(d)];
-    if (count <= perDistance) {
+    if (d <= wholeUpTo || count <= perDistance) {
       for (int64_t r = 0; r < count; ++r) wanted.push_back(r);
       continue;
     }

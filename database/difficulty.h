@@ -99,9 +99,12 @@ struct BandBoundaries {
 
 inline constexpr int MaxBandDistance = 21;  // the largest distance in the database
 
-// The placements drawn per distance for the table; a distance with fewer
-// placements contributes all of them, so its thirds are exact.
+// The placements drawn per distance for the table. Up to BandWholeDistance,
+// where the walks are short, and where a distance has no more placements,
+// every placement is measured instead, so that the thirds are exact but for
+// placements of equal bits, which are many at small distances.
 inline constexpr int BandSampleSize = 500;
+inline constexpr int BandWholeDistance = 5;
 inline constexpr uint64_t BandSampleSeed = 20250611;
 
 // [d] for d = 1..MaxBandDistance; [0] is unused.
@@ -119,10 +122,11 @@ struct DistanceSample {
 };
 
 // For each distance 1..MaxBandDistance: `perDistance` placements drawn
-// uniformly without repeats (all of them when there are no more), the same
-// for the same seed, measured on every core. `distances` must be a complete,
-// sound database.
-std::vector<DistanceSample> DrawBandSample(std::span<const uint8_t> distances, int perDistance, uint64_t seed);
+// uniformly without repeats, the same for the same seed; every placement up
+// to distance `wholeUpTo` and where there are no more. Measured on every core.
+// `distances` must be a complete, sound database.
+std::vector<DistanceSample> DrawBandSample(std::span<const uint8_t> distances, int perDistance, int wholeUpTo,
+                                           uint64_t seed);
 
 // The cuts nearest to a third and two thirds of a sample's ascending bits
 // that do not split placements of equal bits.

@@ -67,13 +67,15 @@ TEST_F(DifficultyOnFullBuild, WorkedFiguresArePinned) {
 // size and seed, every boundary comes out the same.
 TEST_F(DifficultyOnFullBuild, BandBoundariesAreThoseOfTheSample) {
   if (UnderSanitizers) GTEST_SKIP() << "some ten thousand walks take many minutes under the sanitizers";
-  const std::vector<DistanceSample> samples = DrawBandSample(build->file, BandSampleSize, BandSampleSeed);
+  const std::vector<DistanceSample> samples =
+      DrawBandSample(build->file, BandSampleSize, BandWholeDistance, BandSampleSeed);
   ASSERT_EQ(samples.size(), static_cast<std::size_t>(MaxBandDistance));
   std::string table;
   bool same = true;
   for (const DistanceSample& sample : samples) {
     EXPECT_EQ(sample.population, build->result.countPerDistance[static_cast<std::size_t>(sample.distance)]);
-    EXPECT_EQ(sample.bits.size(), static_cast<std::size_t>(std::min<int64_t>(sample.population, BandSampleSize)));
+    EXPECT_EQ(sample.Whole(), sample.distance <= BandWholeDistance || sample.population <= BandSampleSize);
+    if (!sample.Whole()) EXPECT_EQ(sample.bits.size(), static_cast<std::size_t>(BandSampleSize));
     const BandBoundaries found = BoundariesOfSample(sample.bits);
     const BandBoundaries& kept = BandBoundaryTable[static_cast<std::size_t>(sample.distance)];
     same =
