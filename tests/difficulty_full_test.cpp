@@ -75,7 +75,9 @@ TEST_F(DifficultyOnFullBuild, BandBoundariesAreThoseOfTheSample) {
   for (const DistanceSample& sample : samples) {
     EXPECT_EQ(sample.population, build->result.countPerDistance[static_cast<std::size_t>(sample.distance)]);
     EXPECT_EQ(sample.Whole(), sample.distance <= BandWholeDistance || sample.population <= BandSampleSize);
-    if (!sample.Whole()) EXPECT_EQ(sample.bits.size(), static_cast<std::size_t>(BandSampleSize));
+    if (!sample.Whole()) {
+      EXPECT_EQ(sample.bits.size(), static_cast<std::size_t>(BandSampleSize));
+    }
     const BandBoundaries found = BoundariesOfSample(sample.bits);
     const BandBoundaries& kept = BandBoundaryTable[static_cast<std::size_t>(sample.distance)];
     same =
