@@ -254,14 +254,19 @@ bool TRecord::Prepare() {
   if (!options_.readOnly && sqlite3_db_readonly(db_, "main") == 1)
     return Fail(RecordFault::ReadOnly, "", SQLITE_READONLY);
 
-  TSqliteStatement header(db_,
-                          "SELECT (SELECT application_id FROM pragma_application_id), "
-                          "(SELECT user_version FROM pragma_user_version), "
-                          "(SELECT count(*) FROM sqlite_schema)");
-  if (const int step = header.Step(); step != SQLITE_ROW) return Fail(RecordFault::Damaged, "", step);
-  const int64_t applicationId = header.Int(0);
-  const int64_t version = header.Int(1);
-  const int64_t objects = header.Int(2);
+  int64_t applicationId = 0;
+  int64_t version = 0;
+  int64_t objects = 0;
+  {  // the statements end here: WAL cannot be set with a read still open
+    TSqliteStatement header(db_,
+                            "SELECT (SELECT application_id FROM pragma_application_id), "
+                            "(SELECT user_version FROM pragma_user_version), "
+                            "(SELECT count(*) FROM sqlite_schema)");
+    if (const int step = header.Step(); step != SQLITE_ROW) return Fail(RecordFault::Damaged, "", step);
+    applicationId = header.Int(0);
+    version = header.Int(1);
+    objects = header.Int(2);
+  }
   if (applicationId != 0 && applicationId != RecordApplicationId) return Fail(RecordFault::Foreign, "", SQLITE_OK);
   if (applicationId == 0 && objects > 0) return Fail(RecordFault::Foreign, "", SQLITE_OK);
   if (version > RecordSchemaVersion) {
@@ -272,7 +277,8 @@ bool TRecord::Prepare() {
     return false;
   }
   if (objects > 0) {
-    TSqliteStatement check(db_, "PRAGMA quick_check");
+    // Only the first line: "ok", or the first thing wrong.
+    TSqliteStatement check(db_, "PRAGMA quick_check(1)");
     const int step = check.Step();
     if (step != SQLITE_ROW) return Fail(RecordFault::Damaged, "", step);
     if (check.Text(0) != "ok") {
@@ -284,9 +290,11 @@ bool TRecord::Prepare() {
   hasTables_ = objects > 0;
   if (options_.readOnly) return true;
   FileSizeSignalBlocked sizeSignal;
-  TSqliteStatement wal(db_, "PRAGMA journal_mode=WAL");
-  if (const int step = wal.Step(); step != SQLITE_ROW) return Fail(RecordFault::CannotOpen, "", step);
-  if (wal.Text(0) != "wal") return Fail(RecordFault::CannotOpen, "", SQLITE_OK);
+  {
+    TSqliteStatement wal(db_, "PRAGMA journal_mode=WAL");
+    if (const int step = wal.Step(); step != SQLITE_ROW) return Fail(RecordFault::CannotOpen, "", step);
+    if (wal.Text(0) != "wal") return Fail(RecordFault::CannotOpen, "", SQLITE_OK);
+  }
   // In WAL mode a commit survives the process however it ends; only a
   // power cut may lose the last ones, never the file.
   sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
@@ -303,9 +311,12 @@ bool TRecord::Migrate() {
     return false;
   };
   // Read again inside the transaction: another window may have just made it.
-  TSqliteStatement versionRow(db_, "PRAGMA user_version");
-  if (const int step = versionRow.Step(); step != SQLITE_ROW) return rollBack(RecordFault::Damaged, step);
-  const int64_t version = versionRow.Int(0);
+  int64_t version = 0;
+  {
+    TSqliteStatement versionRow(db_, "PRAGMA user_version");
+    if (const int step = versionRow.Step(); step != SQLITE_ROW) return rollBack(RecordFault::Damaged, step);
+    version = versionRow.Int(0);
+  }
   for (int64_t step = version; step < RecordSchemaVersion; ++step)
     if (const int done = sqlite3_exec(db_, SchemaSteps[step], nullptr, nullptr, nullptr); done != SQLITE_OK)
       return rollBack(RecordFault::CannotOpen, done);
