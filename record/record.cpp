@@ -2,9 +2,13 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -111,6 +115,8 @@ RecordFault FaultOfCode(int code, RecordFault otherwise) {
       return RecordFault::ReadOnly;
     case SQLITE_FULL:
       return RecordFault::WriteFailed;
+    case SQLITE_CANTOPEN:
+      return RecordFault::CannotOpen;
     default:
       return otherwise;
   }
@@ -204,11 +210,13 @@ std::optional<RecordProblem> TRecord::TakeNewProblem() {
 // write to. A failed write loses that write; the next may find room again.
 bool TRecord::Fail(RecordFault fault, std::string_view what, int code) {
   fault = FaultOfCode(code, fault);
+  const int systemError = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
+  if ((code & 0xff) == SQLITE_CANTOPEN && (systemError == EROFS || systemError == EACCES))
+    fault = RecordFault::ReadOnly;
   std::string detail;
   if (db_ != nullptr && code != SQLITE_OK) {
     detail = sqlite3_errmsg(db_);
-    if (const int error = sqlite3_system_errno(db_); error != 0 && fault == RecordFault::WriteFailed)
-      detail = std::system_category().message(error);
+    if (systemError != 0 && fault == RecordFault::WriteFailed) detail = std::system_category().message(systemError);
   } else if (code != SQLITE_OK) {
     detail = sqlite3_errstr(code);
   }
@@ -233,17 +241,53 @@ bool TRecord::Open(const fs::path& file, const Options& options) {
       return false;
     }
   }
-  const int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  const int opened = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
-  if (opened != SQLITE_OK) {
-    Fail(RecordFault::CannotOpen, "", opened);
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
-    return false;
+  if (!options.readOnly && !exists) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (::access(folder.c_str(), W_OK) != 0 && (errno == EROFS || errno == EACCES)) {
+      problem_ = {RecordFault::ReadOnly, ProblemText(RecordFault::ReadOnly, file, "", std::strerror(errno))};
+      stopped_ = true;
+      return false;
+    }
   }
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, static_cast<int>(options.busyTimeout.count()));
-  if (Prepare()) return true;
+  if (OpenConnection(false) && Prepare()) return true;
+  // A record on a read-only disk that nothing can change: read as it is,
+  // without the shared-memory file that WAL mode would make beside it.
+  if (options.readOnly && problem_.fault == RecordFault::CannotOpen) {
+    problem_ = {};
+    stopped_ = false;
+    if (OpenConnection(true) && Prepare()) return true;
+  }
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  return false;
+}
+
+bool TRecord::OpenConnection(bool immutable) {
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  int flags = options_.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  std::string name = file_.string();
+  if (immutable) {
+    flags |= SQLITE_OPEN_URI;
+    std::string uri = "file:";
+    for (const char c : name) {
+      if (c == '?' || c == '#' || c == '%') {
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+        uri += escaped;
+      } else {
+        uri += c;
+      }
+    }
+    name = uri + "?immutable=1";
+  }
+  const int opened = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+  if (opened == SQLITE_OK) {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, static_cast<int>(options_.busyTimeout.count()));
+    return true;
+  }
+  Fail(RecordFault::CannotOpen, "", opened);
   sqlite3_close_v2(db_);
   db_ = nullptr;
   return false;

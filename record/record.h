@@ -126,6 +126,7 @@ class TRecord {
 
  private:
   bool Fail(RecordFault fault, std::string_view what, int code);
+  bool OpenConnection(bool immutable);
   bool Prepare();
   bool Migrate();
   // "SELECT <every column of a puzzle> FROM " + from.
