@@ -6,7 +6,8 @@ packages=(
   g++ cmake make
   libgtest-dev libbenchmark-dev
   nlohmann-json3-dev
-  qt6-base-dev fonts-dejavu-core
+  qt6-base-dev qt6-charts-dev fonts-dejavu-core
+  libsqlite3-dev
   xvfb xauth
   clang-format
   help2man desktop-file-utils appstream dpkg-dev file
