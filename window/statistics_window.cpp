@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -114,6 +115,7 @@ TStatisticsWindow::TStatisticsWindow(QWidget* parent) : QDialog(parent) {
   tabs_->addTab(countsChart_, "База данных");
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+  buttons->button(QDialogButtonBox::Close)->setText("Закрыть");
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_, 1);
@@ -225,6 +227,7 @@ void TStatisticsWindow::ShowCountsChart(const std::vector<int64_t>& counts) {
   x->setTitleText("Расстояние");
   auto* y = new QValueAxis;
   y->setRange(0, static_cast<double>(most));
+  y->applyNiceNumbers();
   y->setLabelFormat("%.0f");
   y->setTitleText("Позиций");
   chart->addAxis(x, Qt::AlignBottom);
