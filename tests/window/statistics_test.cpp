@@ -12,12 +12,14 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "record/record_stats.h"
 #include "window/platform.h"
+#include "window/record_texts.h"
 #include "window/statistics_window.h"
 
 namespace zv {
@@ -150,6 +152,21 @@ class StatisticsTest : public QObject {
     QCOMPARE(PlayTimeText(3599), std::string("59:59"));
     QCOMPARE(PlayTimeText(3600), std::string("1:00:00"));
     QCOMPARE(BandName("medium"), std::string("Средняя"));
+  }
+
+  // Each fault the window may meet has its own sentence naming the file.
+  void recordProblemTexts() {
+    const RecordFault faults[] = {RecordFault::Damaged,   RecordFault::Foreign,  RecordFault::Newer,
+                                  RecordFault::Locked,    RecordFault::ReadOnly, RecordFault::WriteFailed,
+                                  RecordFault::CannotOpen};
+    std::vector<std::string> texts;
+    for (const RecordFault fault : faults) {
+      const std::string text = RecordProblemText({fault, "detail"}, "/home/u/record.sqlite");
+      QVERIFY2(text.find("/home/u/record.sqlite") != std::string::npos, text.c_str());
+      QVERIFY2(std::find(texts.begin(), texts.end(), text) == texts.end(), text.c_str());
+      texts.push_back(text);
+    }
+    QVERIFY(RecordProblemText({}, "/home/u/record.sqlite").empty());
   }
 };
 
