@@ -1030,9 +1030,9 @@ void PrintHelp(std::ostream& out) {
          "  --batch       analyze: positions from standard input, one a line; one JSON object\n"
          "                a line for each (exit status 2 when any line is not a position)\n"
          "  --csv         history: comma-separated values with a header row\n"
-         "  --file PATH   history: the record to read (default:\n"
-         "                $XDG_DATA_HOME/zorventala/record.sqlite, by default under ~/.local/share);\n"
-         "                it is opened read-only and never blocks a window\n"
+         "  --file PATH   history: the record to read (default: record.sqlite in\n"
+         "                $XDG_DATA_HOME/zorventala, by default ~/.local/share/zorventala);\n"
+         "                opened read-only, it never blocks a window\n"
          "\nA POSITION is ten square names c3..h8 (any order, any case, separated by\n"
          "spaces or commas, as separate arguments or as one) or one index 0.."
       << PositionCount - 1
