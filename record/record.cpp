@@ -12,6 +12,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "database/user_data_directory.h"
 #include "record/record_stats.h"
 #include "record/sqlite_statement.h"
 
@@ -171,11 +172,9 @@ PuzzleEntry ReadEntry(const TSqliteStatement& row, bool& movesRead) {
 }  // namespace
 
 std::optional<fs::path> RecordFilePath(const char* xdgDataHome, const char* home) {
-  if (xdgDataHome != nullptr && fs::path(xdgDataHome).is_absolute())
-    return fs::path(xdgDataHome) / "zorventala" / RecordFileName;
-  if (home != nullptr && fs::path(home).is_absolute())
-    return fs::path(home) / ".local" / "share" / "zorventala" / RecordFileName;
-  return std::nullopt;
+  const std::optional<fs::path> folder = UserDataDirectory(xdgDataHome, home);
+  if (!folder) return std::nullopt;
+  return *folder / RecordFileName;
 }
 
 std::string IsoTime(std::chrono::system_clock::time_point time) {

@@ -29,8 +29,9 @@ namespace zv {
 inline constexpr int RecordSchemaVersion = 1;  // PRAGMA user_version
 inline constexpr const char* RecordFileName = "record.sqlite";
 
-// $XDG_DATA_HOME/zorventala/record.sqlite, or under ~/.local/share when
-// XDG_DATA_HOME is unset, empty or relative; nothing without a usable home.
+// The record in the user's data directory, the database's (see
+// UserDataDirectory): $XDG_DATA_HOME/zorventala/record.sqlite, by default
+// under ~/.local/share; nothing without a usable home.
 std::optional<std::filesystem::path> RecordFilePath(const char* xdgDataHome, const char* home);
 
 enum class PuzzleState : int {

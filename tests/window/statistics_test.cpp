@@ -173,7 +173,6 @@ class StatisticsTest : public QObject {
 }  // namespace zv
 
 int main(int argc, char** argv) {
-  zv::ui::PrepareBeforeApplication();
   QApplication app(argc, argv);
   zv::ui::ConfigureApplication(app);
   zv::StatisticsTest test;
