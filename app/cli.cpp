@@ -1100,7 +1100,10 @@ std::string HistoryFields(const Json& row, bool csv) {
     } else if (value.is_string()) {
       field = value.get<std::string>();
     } else if (value.is_array()) {
-      for (const Json& move : value) field += (field.empty() ? "" : " ") + move.get<std::string>();
+      for (const Json& move : value) {
+        if (!field.empty()) field += ' ';
+        field += move.get<std::string>();
+      }
     } else {
       field = JsonText(value);
     }
