@@ -16,6 +16,7 @@
 #include "window/help_text.h"
 #include "window/load_messages.h"
 #include "window/play_input.h"
+#include "window/play_texts.h"
 
 namespace zv {
 namespace {
@@ -169,6 +170,69 @@ TEST(MessagesTest, BuildQuestionSaysWhereTheFileGoes) {
   EXPECT_NE(BuildQuestionDetail("/home/u/.local/share/zorventala", true)
                 .find("папку пользователя /home/u/.local/share/zorventala"),
             std::string::npos);
+}
+
+// ---- the review at the goal
+
+// A line of two moves from distance 2, the first of which lost two moves.
+LineScore TwoMovesOneLost() {
+  LineScore score;
+  score.startDistance = 2;
+  score.moves.push_back({.move = {}, .notation = "d5e5", .after = {}, .distanceAfter = 3, .lost = 2});
+  score.moves.push_back({.move = {}, .notation = "e5f5", .after = {}, .distanceAfter = 0, .lost = 0});
+  score.solved = true;
+  return score;
+}
+
+TEST(ReviewTest, WholeTextWithDifficulty) {
+  ReviewDifficulty difficulty{.bits = 12.137, .band = Band::Hard, .onlyMoves = {}};
+  difficulty.onlyMoves.positions = {{1, false}, {2, true}, {4, true}};
+  EXPECT_EQ(ReviewText(TwoMovesOneLost(), difficulty, 1, 2, 3),
+            "Решено за 2 хода (кратчайшее решение 2)\n"
+            "Сложность: Трудная, 12.1 бит\n"
+            "\n"
+            "ход 1, d5e5: −2\n"
+            "Единственных ходов на пути: 3, найдено: 2\n"
+            "\n"
+            "Подсказок: 1\n"
+            "Ходов взято назад: 2\n"
+            "Начато сначала: 3 раза");
+}
+
+// The difficulty line as far as the start could be measured, the bits
+// rounded to one decimal; the only moves' line always.
+TEST(ReviewTest, DifficultyLines) {
+  struct Case {
+    ReviewDifficulty difficulty;
+    std::string difficultyLine;  // empty: none
+    std::string onlyMovesLine;
+  };
+  ReviewDifficulty allFound{.bits = 4.0874628412503391, .band = Band::Easy, .onlyMoves = {}};
+  allFound.onlyMoves.positions = {{1, true}, {2, true}};
+  const std::vector<Case> cases = {
+      {allFound, "Сложность: Лёгкая, 4.1 бит\n", "Единственных ходов на пути: 2, найдено: 2\n"},
+      {{.bits = 14.96, .band = Band::Medium, .onlyMoves = {}},
+       "Сложность: Средняя, 15.0 бит\n",
+       "Единственных ходов на пути: 0, найдено: 0\n"},
+      // Beyond the distances the bands know.
+      {{.bits = 80.04, .band = Band::None, .onlyMoves = {}},
+       "Сложность: 80.0 бит\n",
+       "Единственных ходов на пути: 0, найдено: 0\n"},
+      // The database could not measure the start.
+      {{.bits = std::nullopt, .band = Band::None, .onlyMoves = {}}, "", "Единственных ходов на пути: 0, найдено: 0\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = ReviewText(TwoMovesOneLost(), c.difficulty, 0, 0, 0);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(text.rfind("Решено за 2 хода (кратчайшее решение 2)\n" + c.difficultyLine + "\nход 1", 0), 0u);
+    EXPECT_NE(text.find("ход 1, d5e5: −2\n" + c.onlyMovesLine + "\nПодсказок: 0"), std::string::npos);
+  }
+}
+
+TEST(ReviewTest, BandsOfferedInTheirOrder) {
+  std::vector<std::string> titles;
+  for (const Band band : PuzzleBandChoices) titles.emplace_back(PuzzleBandTitle(band));
+  EXPECT_EQ(titles, (std::vector<std::string>{"Лёгкая", "Средняя", "Трудная", "Любая"}));
 }
 
 // ---- the drag in analysis

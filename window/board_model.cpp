@@ -150,13 +150,20 @@ Refusal TBoardModel::LargestDistance(int& largest) {
   return Refusal::None;
 }
 
-Refusal TBoardModel::NewPuzzle(int distance, uint64_t seed) {
+Refusal TBoardModel::NewPuzzle(int distance, Band band, uint64_t seed) {
   if (!DatabaseLoaded()) return Refusal::NoDatabase;
   auto sampler = samplers_.find(distance);
   if (sampler == samplers_.end())
     sampler = samplers_.emplace(distance, std::make_unique<DistanceSampler>(*huf_, distance)).first;
-  const RandomPlacementResult drawn = sampler->second->Draw(seed);
-  if (!drawn.ok) return Refusal::NoPlacementAtDistance;
+  if (sampler->second->Count() == 0) return Refusal::NoPlacementAtDistance;
+  if (band == Band::None) {
+    const RandomPlacementResult drawn = sampler->second->Draw(seed);
+    if (!drawn.ok) return Refusal::NoPlacementAtDistance;
+    ChangePosition(drawn.position);
+    return Refusal::None;
+  }
+  const BandDrawResult drawn = RandomPlacementInBand(*sampler->second, band, seed, *huf_);
+  if (!drawn.ok) return Refusal::NoPlacementInBand;
   ChangePosition(drawn.position);
   return Refusal::None;
 }

@@ -14,6 +14,7 @@
 
 #include "board/position.h"
 #include "database/analysis.h"
+#include "database/difficulty.h"
 #include "database/explore.h"
 #include "database/stores.h"
 
@@ -32,6 +33,7 @@ enum class Refusal {
   NothingToRedo,       //
   NoFartherPlacement,  // the database holds no placement above distance 0
   NoPlacementAtDistance,
+  NoPlacementInBand,  // the band is unknown at that distance, or no draw fell in it
 };
 
 class TBoardModel {
@@ -112,9 +114,10 @@ class TBoardModel {
   // The largest distance in the database, counted over the whole store on
   // the first call.
   Refusal LargestDistance(int& largest);
-  // A placement drawn among those at exactly `distance`, as the next step of
-  // the history. The placements at each distance are counted once.
-  Refusal NewPuzzle(int distance, uint64_t seed);
+  // A placement drawn among those at exactly `distance` in `band` (Band::None:
+  // any), as the next step of the history. The placements at each distance
+  // are counted once.
+  Refusal NewPuzzle(int distance, Band band, uint64_t seed);
 
   // While the database is being built, the board belongs to the build: edits
   // are refused without any effect.

@@ -26,6 +26,8 @@ std::string RefusalText(Refusal refusal, int distance) {
       return QT_TRANSLATE_NOOP("Messages", "В базе данных нет позиций дальше цели.");
     case Refusal::NoPlacementAtDistance:
       return "В базе данных нет позиций на расстоянии " + std::to_string(distance) + ".";
+    case Refusal::NoPlacementInBand:
+      return "Задачу такой сложности на расстоянии " + std::to_string(distance) + " найти не удалось.";
     case Refusal::None:
     case Refusal::NoSuchRow:
     case Refusal::NothingToUndo:

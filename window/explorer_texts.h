@@ -29,5 +29,6 @@ std::string BrokenLineText(const OptimalLineResult& line, const TPosition& from)
 std::string NotAPositionText(std::string_view text);
 
 std::string NewPuzzleQuestion(int largest);
+inline constexpr std::string_view NewPuzzleBandQuestion = QT_TRANSLATE_NOOP("Messages", "Сложность:");
 
 }  // namespace zv

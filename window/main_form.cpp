@@ -88,6 +88,18 @@ QSettings Settings() {
 
 bool IsZoomStep(int percent) { return std::find(ZoomSteps.begin(), ZoomSteps.end(), percent) != ZoomSteps.end(); }
 
+constexpr std::string_view AnyBandSetting = "any";
+
+QString BandSetting(Band band) { return Latin1(band == Band::None ? AnyBandSetting : BandName(band)); }
+
+// Anything else, an older program's or a hand-edited value, reads as any band.
+Band BandOfSetting(const QString& text) { return ParseBand(text.toStdString()).value_or(Band::None); }
+
+int ChoiceOfBand(Band band) {
+  return static_cast<int>(std::find(PuzzleBandChoices.begin(), PuzzleBandChoices.end(), band) -
+                          PuzzleBandChoices.begin());
+}
+
 }  // namespace
 
 TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
@@ -128,6 +140,10 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
   // A zoom saved on a larger screen: the largest step that fits this one,
   // and the saved one again on the larger screen.
   ApplyZoom(valid && IsZoomStep(zoom) ? LargestFittingZoom(zoom, BarsHeight()) : ZoomSteps.front());
+  const int distance = Settings().value(Latin1(PuzzleDistanceSettingKey), FirstPuzzleDistance).toInt(&valid);
+  // Kept within the database's distances when it is asked for.
+  if (valid) lastPuzzleDistance_ = distance;
+  puzzleBand_ = BandOfSetting(Settings().value(Latin1(PuzzleBandSettingKey)).toString());
   UpdateCommands();
   Created();
 }
@@ -587,11 +603,19 @@ void TForm1::NewPuzzle() {
   Refusal refusal = model_.LargestDistance(largest);
   busy.reset();
   if (refusal != Refusal::None) return Refuse(refusal);
-  const std::optional<int> distance =
-      ui::AskInteger(this, NewPuzzleTitle, NewPuzzleQuestion(largest), lastPuzzleDistance_, 1, largest);
-  if (!distance) return;
-  lastPuzzleDistance_ = *distance;
-  DrawPuzzle(*distance);
+  std::vector<std::string> bands;
+  for (const Band band : PuzzleBandChoices) bands.push_back(Translated("Play", PuzzleBandTitle(band)).toStdString());
+  const std::optional<ui::NumberAndChoice> answer =
+      ui::AskNumberAndChoice(this, NewPuzzleTitle, NewPuzzleQuestion(largest), 1, largest,
+                             Translated("Messages", NewPuzzleBandQuestion).toStdString(), bands,
+                             {std::clamp(lastPuzzleDistance_, 1, largest), ChoiceOfBand(puzzleBand_)});
+  if (!answer) return;
+  lastPuzzleDistance_ = answer->number;
+  puzzleBand_ = PuzzleBandChoices.at(static_cast<std::size_t>(answer->choice));
+  QSettings settings = Settings();
+  settings.setValue(Latin1(PuzzleDistanceSettingKey), lastPuzzleDistance_);
+  settings.setValue(Latin1(PuzzleBandSettingKey), BandSetting(puzzleBand_));
+  DrawPuzzle(lastPuzzleDistance_);
 }
 
 void TForm1::DrawPuzzle(int distance) {
@@ -599,7 +623,7 @@ void TForm1::DrawPuzzle(int distance) {
   const uint64_t seed = (uint64_t{entropy()} << 32) | entropy();
   if (playing_) KeepPlayedMoves();
   std::optional<ui::TBusyCursor> busy(std::in_place);
-  const Refusal refusal = model_.NewPuzzle(distance, seed);
+  const Refusal refusal = model_.NewPuzzle(distance, puzzleBand_, seed);
   busy.reset();
   if (refusal != Refusal::None) return Refuse(refusal, distance);
   // The answer stays hidden until P shows the analysis.
@@ -669,8 +693,22 @@ void TForm1::ShowSolved() {
   const std::vector<SquareMove> line = game_.Line();
   const LineScore score =
       ScoreLine(game_.StartPosition(), line, [&store](int32_t index) { return store.GetValue(index); });
-  const std::string review = ReviewText(score, game_.Hints(), game_.Takebacks(), game_.Restarts());
+  const std::string review =
+      ReviewText(score, MeasureForReview(line), game_.Hints(), game_.Takebacks(), game_.Restarts());
   if (ui::AskChoice(this, SolvedTitle, review, {NewPuzzleButton, CloseButton}) == 0) DrawPuzzle(game_.StartDistance());
+}
+
+ReviewDifficulty TForm1::MeasureForReview(const std::vector<SquareMove>& line) const {
+  const THuf& store = *model_.Huf();
+  ReviewDifficulty review;
+  const Difficulty measured = MeasureDifficulty(game_.StartPosition(), store);
+  if (measured.ok) {
+    review.bits = measured.bits;
+    review.band = measured.band;
+  }
+  review.onlyMoves =
+      FindOnlyMovesOnPath(game_.StartPosition(), line, [&store](int32_t index) { return store.GetValue(index); });
+  return review;
 }
 
 void TForm1::PlayInputDone(TPlayInput::Outcome outcome) {

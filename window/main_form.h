@@ -20,6 +20,7 @@
 #include "window/platform.h"
 #include "window/play_game.h"
 #include "window/play_input.h"
+#include "window/play_texts.h"
 #include "window/play_view.h"
 
 class QAction;
@@ -52,6 +53,11 @@ inline constexpr std::array<int, 5> ZoomSteps = {100, 150, 200, 250, 300};
 inline constexpr std::string_view SettingsOrganization = "zorventala";
 inline constexpr std::string_view SettingsApplication = "zorventala";
 inline constexpr std::string_view ZoomSettingKey = "window/zoom";
+// Ctrl+N's last answer, shown again at the next Ctrl+N: the distance, and the
+// band as the command line names it ("easy", "medium", "hard"), "any" for none.
+inline constexpr std::string_view PuzzleDistanceSettingKey = "puzzle/distance";
+inline constexpr std::string_view PuzzleBandSettingKey = "puzzle/band";
+inline constexpr int FirstPuzzleDistance = 10;
 
 // Longer text on the clipboard is not a position: not worth reading through.
 inline constexpr std::size_t MaxPositionTextLength = 4096;
@@ -126,7 +132,8 @@ class TForm1 : public ui::TForm {
   // After a move played from the table the top row of the new table is the
   // selected one, so that Enter goes on with the best move.
   void SelectTopRow();
-  // A placement at exactly that distance on the board; in play, as a new puzzle.
+  // A placement at exactly that distance in the band last asked for on the
+  // board; in play, as a new puzzle.
   void DrawPuzzle(int distance);
   // The board, the caption, the table and the numbers for the position now
   // on the board, as after an edit.
@@ -162,6 +169,8 @@ class TForm1 : public ui::TForm {
   void PlayHint();
   void ShowPlay();
   void ShowSolved();
+  // The puzzle's bits and band, and the only moves on the player's line.
+  ReviewDifficulty MeasureForReview(const std::vector<SquareMove>& line) const;
 
   TBoardModel model_;
   TDatabaseBuilder builder_;
@@ -171,7 +180,8 @@ class TForm1 : public ui::TForm {
   std::optional<std::filesystem::path> databaseDir_;
   bool waitingForStore_ = true;
   std::vector<std::function<void()>> deferred_;
-  int lastPuzzleDistance_ = 10;
+  int lastPuzzleDistance_ = FirstPuzzleDistance;
+  Band puzzleBand_ = Band::None;
   bool playing_ = false;
   TPlayGame game_;
   TPlayInput playInput_{game_};

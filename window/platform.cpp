@@ -4,12 +4,13 @@
 #include <QChildEvent>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QIcon>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTextBrowser>
@@ -611,20 +613,42 @@ void ShowHelpWindow(QWidget* parent, std::string_view title, std::string_view ht
   dialog->activateWindow();
 }
 
-std::optional<int> AskInteger(QWidget* parent, std::string_view title, std::string_view label, int value, int min,
-                              int max) {
-  if (Hooks().askInteger) return Hooks().askInteger(label, min, max);
-  QInputDialog dialog(parent);
-  FollowZoom(dialog, parent);
-  dialog.setWindowTitle(FromUtf8(title));
-  dialog.setLabelText(FromUtf8(label));
-  dialog.setInputMode(QInputDialog::IntInput);
-  dialog.setIntRange(min, max);
-  dialog.setIntValue(std::clamp(value, min, max));
-  dialog.setOkButtonText(QString::fromUtf8("ОК"));
-  dialog.setCancelButtonText(QString::fromUtf8("Отмена"));
+TNumberAndChoiceDialog::TNumberAndChoiceDialog(QWidget* parent, std::string_view title, std::string_view numberLabel,
+                                               int min, int max, std::string_view choiceLabel,
+                                               const std::vector<std::string>& choices, NumberAndChoice shown)
+    : QDialog(parent) {
+  FollowZoom(*this, parent);
+  setWindowTitle(FromUtf8(title));
+  number_ = new QSpinBox(this);
+  number_->setRange(min, max);
+  number_->setValue(std::clamp(shown.number, min, max));
+  choice_ = new QComboBox(this);
+  for (const std::string& text : choices) choice_->addItem(FromUtf8(text));
+  if (shown.choice >= 0 && shown.choice < choice_->count()) choice_->setCurrentIndex(shown.choice);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("ОК"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("Отмена"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* form = new QFormLayout;
+  form->addRow(FromUtf8(numberLabel), number_);
+  form->addRow(FromUtf8(choiceLabel), choice_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+  number_->setFocus();
+  number_->selectAll();
+}
+
+NumberAndChoice TNumberAndChoiceDialog::Answer() const { return {number_->value(), choice_->currentIndex()}; }
+
+std::optional<NumberAndChoice> AskNumberAndChoice(QWidget* parent, std::string_view title, std::string_view numberLabel,
+                                                  int min, int max, std::string_view choiceLabel,
+                                                  const std::vector<std::string>& choices, NumberAndChoice shown) {
+  if (Hooks().askNumberAndChoice) return Hooks().askNumberAndChoice(numberLabel, min, max, shown);
+  TNumberAndChoiceDialog dialog(parent, title, numberLabel, min, max, choiceLabel, choices, shown);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return dialog.intValue();
+  return dialog.Answer();
 }
 
 int AskChoice(QWidget* parent, std::string_view title, std::string_view text,

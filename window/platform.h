@@ -5,6 +5,7 @@
 // dialog, the message box and the beep. Everything above this layer draws and
 // asks through it, so its pixel rules are the program's pixel rules.
 
+#include <QDialog>
 #include <QTableWidget>
 #include <QWidget>
 #include <cstdint>
@@ -18,9 +19,11 @@
 #include "window/board_geometry.h"
 
 class QApplication;
+class QComboBox;
 class QLabel;
 class QMenuBar;
 class QPainter;
+class QSpinBox;
 class QStatusBar;
 
 namespace zv::ui {
@@ -245,9 +248,33 @@ bool ConfirmYesNo(QWidget* parent, std::string_view question, std::string_view d
 void ShowMessage(QWidget* parent, std::string_view text);
 // A modal dialog showing text the user can select and copy.
 void ShowText(QWidget* parent, std::string_view title, std::string_view text);
-// Asks for a whole number in min..max; nothing when the user cancels.
-std::optional<int> AskInteger(QWidget* parent, std::string_view title, std::string_view label, int value, int min,
-                              int max);
+// A whole number and one of a list of choices, asked together.
+struct NumberAndChoice {
+  int number = 0;
+  int choice = 0;  // an index into the choices
+  friend bool operator==(const NumberAndChoice&, const NumberAndChoice&) = default;
+};
+
+// The dialog of AskNumberAndChoice: a spin box over min..max and a list,
+// showing `shown` (its number kept within the range) until the user changes
+// them.
+class TNumberAndChoiceDialog : public QDialog {
+ public:
+  TNumberAndChoiceDialog(QWidget* parent, std::string_view title, std::string_view numberLabel, int min, int max,
+                         std::string_view choiceLabel, const std::vector<std::string>& choices, NumberAndChoice shown);
+  NumberAndChoice Answer() const;
+  QSpinBox* NumberBox() const { return number_; }
+  QComboBox* ChoiceBox() const { return choice_; }
+
+ private:
+  QSpinBox* number_ = nullptr;
+  QComboBox* choice_ = nullptr;
+};
+
+// Nothing when the user cancels.
+std::optional<NumberAndChoice> AskNumberAndChoice(QWidget* parent, std::string_view title, std::string_view numberLabel,
+                                                  int min, int max, std::string_view choiceLabel,
+                                                  const std::vector<std::string>& choices, NumberAndChoice shown);
 // The help, a page of HTML, in a window of its own beside the main one; a
 // second call brings the same window up again. Its text is zoomed with the
 // window; it lies inside the screen, and scrolls when it is longer.
@@ -278,7 +305,8 @@ struct DialogHooks {
   std::function<void()> beep;
   // ShowText's and ShowHelpWindow's.
   std::function<void(std::string_view title, std::string_view text)> text = nullptr;
-  std::function<std::optional<int>(std::string_view label, int min, int max)> askInteger = nullptr;
+  std::function<std::optional<NumberAndChoice>(std::string_view numberLabel, int min, int max, NumberAndChoice shown)>
+      askNumberAndChoice = nullptr;
   std::function<int(std::string_view title, std::string_view text)> choice = nullptr;
 };
 void SetDialogHooks(DialogHooks hooks);

@@ -1,8 +1,42 @@
 #include "window/play_texts.h"
 
+#include <charconv>
+
 #include "window/translate.h"
 
 namespace zv {
+
+namespace {
+
+// One decimal, with a point whatever the locale, as the command line prints bits.
+std::string OneDecimal(double value) {
+  char text[32];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
+  return std::string(text, end.ptr);
+}
+
+std::string DifficultyLine(const ReviewDifficulty& difficulty) {
+  if (!difficulty.bits) return {};
+  std::string line = "Сложность: ";
+  if (difficulty.band != Band::None) line += std::string(PuzzleBandTitle(difficulty.band)) + ", ";
+  return line + OneDecimal(*difficulty.bits) + " бит\n";
+}
+
+}  // namespace
+
+std::string_view PuzzleBandTitle(Band band) {
+  switch (band) {
+    case Band::Easy:
+      return QT_TRANSLATE_NOOP("Play", "Лёгкая");
+    case Band::Medium:
+      return QT_TRANSLATE_NOOP("Play", "Средняя");
+    case Band::Hard:
+      return QT_TRANSLATE_NOOP("Play", "Трудная");
+    case Band::None:
+      break;
+  }
+  return QT_TRANSLATE_NOOP("Play", "Любая");
+}
 
 std::string_view RussianPlural(int n, std::string_view one, std::string_view few, std::string_view many) {
   const int lastTwo = n % 100;
@@ -21,8 +55,10 @@ std::string SolvedCaption(int moves, int shortest) {
          " (кратчайшее решение " + std::to_string(shortest) + ")";
 }
 
-std::string ReviewText(const LineScore& score, int hints, int takebacks, int restarts) {
-  std::string text = SolvedCaption(static_cast<int>(score.moves.size()), score.startDistance) + "\n\n";
+std::string ReviewText(const LineScore& score, const ReviewDifficulty& difficulty, int hints, int takebacks,
+                       int restarts) {
+  std::string text = SolvedCaption(static_cast<int>(score.moves.size()), score.startDistance) + "\n" +
+                     DifficultyLine(difficulty) + "\n";
   bool lostAny = false;
   for (std::size_t k = 0; k < score.moves.size(); ++k) {
     const ScoredMove& move = score.moves[k];
@@ -31,6 +67,8 @@ std::string ReviewText(const LineScore& score, int hints, int takebacks, int res
     lostAny = true;
   }
   if (!lostAny) text += QT_TRANSLATE_NOOP("Play", "Все ходы кратчайшие.\n");
+  text += "Единственных ходов на пути: " + std::to_string(difficulty.onlyMoves.Count()) +
+          ", найдено: " + std::to_string(difficulty.onlyMoves.Found()) + "\n";
   text += "\nПодсказок: " + std::to_string(hints) + "\n";
   text += "Ходов взято назад: " + std::to_string(takebacks) + "\n";
   text +=

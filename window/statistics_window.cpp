@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+
+#include "database/difficulty.h"
+#include "window/play_texts.h"
 
 namespace zv {
 
@@ -73,10 +77,8 @@ std::string PlayTimeText(double seconds) {
 }
 
 std::string BandName(const std::string& band) {
-  if (band == "easy") return "Лёгкая";
-  if (band == "medium") return "Средняя";
-  if (band == "hard") return "Трудная";
-  return band;
+  const std::optional<Band> known = ParseBand(band);
+  return known ? std::string(PuzzleBandTitle(*known)) : band;
 }
 
 TStatisticsWindow::TStatisticsWindow(QWidget* parent) : QDialog(parent) {

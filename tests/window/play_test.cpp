@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QtTest>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "board/position_index.h"
 #include "board/position_text.h"
 #include "database/analysis.h"
+#include "database/difficulty.h"
 #include "tests/distance_fixture.h"
 #include "tests/window/window_harness.h"
 #include "window/draw_board.h"
@@ -75,6 +77,44 @@ QPoint LastMovePoint(int cell) { return {WindowBoard.SquareLeft(cell) + 4, Windo
 QPoint RingPoint(int cell) { return {WindowBoard.SquareLeft(cell) + 2, WindowBoard.SquareCentre(cell).y}; }
 // The corner of the square, where only the cursor is drawn.
 QPoint CursorPoint(int cell) { return {WindowBoard.SquareLeft(cell) + 1, WindowBoard.SquareTop(cell) + 1}; }
+
+// The moves of p that keep the optimum.
+int OptimalCount(const TPosition& p) {
+  const int distance = FixtureDistance(p);
+  int count = 0;
+  for (const Choice& c : Choices(p)) count += c.distanceAfter == distance - 1 ? 1 : 0;
+  return count;
+}
+
+// The positions of the line with a single optimal move, and those of them
+// where the line took it, enumerated move by move.
+struct OnlyMoves {
+  int count = 0;
+  int found = 0;
+};
+OnlyMoves OnlyMovesOf(TPosition p, const std::vector<SquareMove>& line) {
+  OnlyMoves only;
+  for (const SquareMove& m : line) {
+    const int distance = FixtureDistance(p);
+    const bool single = OptimalCount(p) == 1;
+    ApplyMove(p, m);
+    if (!single) continue;
+    ++only.count;
+    if (FixtureDistance(p) == distance - 1) ++only.found;
+  }
+  return only;
+}
+
+// The review's two new lines, the bits with one decimal.
+std::string DifficultyLine(const TPosition& start) {
+  const Difficulty measured = MeasureDifficulty(start, FixtureBytes());
+  return "Сложность: " + std::string(PuzzleBandTitle(measured.band)) + ", " +
+         QString::number(measured.bits, 'f', 1).toStdString() + " бит\n";
+}
+std::string OnlyMovesLine(OnlyMoves only) {
+  return "Единственных ходов на пути: " + std::to_string(only.count) + ", найдено: " + std::to_string(only.found) +
+         "\n";
+}
 
 bool ColourAt(const QImage& image, QPoint at, TColor colour) { return PixelAt(image, at.x(), at.y()) == colour; }
 
@@ -366,13 +406,16 @@ class PlayTest : public WindowHarness {
     QCOMPARE(form.Caption(), std::string("Решено за 5 ходов (кратчайшее решение 3)"));
     QCOMPARE(choices_.size(), std::size_t{1});
     QCOMPARE(choices_[0].first, std::string("Задача решена"));
-    const std::string expected = "Решено за 5 ходов (кратчайшее решение 3)\n\nход 1, " + Notation(line[0]) +
-                                 ": −2\n\nПодсказок: 0\nХодов взято назад: 0\nНачато сначала: 0 раз";
+    const std::string expected = "Решено за 5 ходов (кратчайшее решение 3)\n" + DifficultyLine(start) + "\nход 1, " +
+                                 Notation(line[0]) + ": −2\n" + OnlyMovesLine(OnlyMovesOf(start, line)) +
+                                 "\nПодсказок: 0\nХодов взято назад: 0\nНачато сначала: 0 раз";
     QCOMPARE(choices_[0].second, expected);
-    // The review is the command line's: the same scores.
-    const LineScore score =
-        ScoreLine(start, line, [](int32_t index) { return FixtureBytes()[static_cast<std::size_t>(index)]; });
-    QCOMPARE(choices_[0].second, ReviewText(score, 0, 0, 0));
+    // The review is the command line's: the same scores and measures.
+    const DistanceOfIndex distanceOf = [](int32_t index) { return FixtureBytes()[static_cast<std::size_t>(index)]; };
+    const Difficulty measured = MeasureDifficulty(start, FixtureBytes());
+    const ReviewDifficulty difficulty{
+        .bits = measured.bits, .band = measured.band, .onlyMoves = FindOnlyMovesOnPath(start, line, distanceOf)};
+    QCOMPARE(choices_[0].second, ReviewText(ScoreLine(start, line, distanceOf), difficulty, 0, 0, 0));
     CheckTable(form, line);
 
     // Closed: still in play at the goal, nothing red; moves beep.
@@ -395,6 +438,42 @@ class PlayTest : public WindowHarness {
     QCOMPARE(form.Game().MovesPlayed(), 0);
     QCOMPARE(form.Caption(), std::string("Ходов: 0"));
     QCOMPARE(form.Model().Position(), form.Game().StartPosition());
+  }
+
+  // The review counts the positions of the player's own path that allowed a
+  // single optimal move: here the start, where a losing move missed it, and
+  // at least one further on, where the path took it.
+  void reviewCountsOnlyMovesFoundAndMissed() {
+    std::optional<TPosition> start;
+    std::vector<SquareMove> line;
+    const std::span<const uint8_t> bytes = FixtureBytes();
+    for (std::size_t i = 0; i < bytes.size() && !start; ++i) {
+      if (bytes[i] != 3) continue;
+      TPosition p;
+      UnrankPosition(static_cast<int32_t>(i), p);
+      if (OptimalCount(p) != 1) continue;
+      for (const Choice& c : Choices(p)) {
+        if (c.distanceAfter != 4) continue;
+        std::vector<SquareMove> tried = {c.move};
+        for (const SquareMove& m : OptimalMoves(Apply(p, c.move))) tried.push_back(m);
+        if (OnlyMovesOf(p, tried).found == 0) continue;
+        start = p;
+        line = tried;
+        break;
+      }
+    }
+    QVERIFY(start);
+    const OnlyMoves only = OnlyMovesOf(*start, line);
+    QCOMPARE(only.count, only.found + 1);
+
+    TForm1 form;
+    StartWithDatabase(form);
+    Play(form, *start);
+    for (const SquareMove& m : line) ClickClick(form, m);
+    QCOMPARE(choices_.size(), std::size_t{1});
+    const QString review = QString::fromStdString(choices_[0].second);
+    QVERIFY2(review.contains(QString::fromStdString(OnlyMovesLine(only))), choices_[0].second.c_str());
+    QVERIFY2(review.contains(QString::fromStdString(DifficultyLine(*start))), choices_[0].second.c_str());
   }
 
   // H rings a piece of an optimal move, then marks its target; both count.

@@ -156,7 +156,11 @@ class WindowHarness : public QObject {
   std::vector<std::string> questions_;
   std::vector<std::string> messages_;
   std::vector<std::pair<std::string, std::string>> texts_;  // title, text
+  // Ctrl+N's dialog: the distance answered (none: cancelled) and the band's
+  // place in its list (none: the one shown); what it showed and allowed.
   std::optional<int> puzzleAnswer_;
+  std::optional<int> puzzleBandAnswer_;
+  std::vector<ui::NumberAndChoice> puzzleShown_;
   std::vector<std::pair<int, int>> puzzleRanges_;
   std::vector<std::pair<std::string, std::string>> choices_;  // title, text
   int choiceAnswer_ = -1;                                     // the button chosen; -1: closed
@@ -175,12 +179,19 @@ class WindowHarness : public QObject {
     messages_.clear();
     texts_.clear();
     puzzleAnswer_.reset();
+    puzzleBandAnswer_.reset();
+    puzzleShown_.clear();
     puzzleRanges_.clear();
     choices_.clear();
     choiceAnswer_ = -1;
     beeps_ = 0;
     answer_ = false;
-    ui::SetDialogHooks({
+    ui::SetDialogHooks(AnsweringHooks());
+  }
+
+  // Every dialog answered by the members above.
+  ui::DialogHooks AnsweringHooks() {
+    return {
         .confirm =
             [this](std::string_view q) {
               questions_.emplace_back(q);
@@ -189,17 +200,19 @@ class WindowHarness : public QObject {
         .message = [this](std::string_view text) { messages_.emplace_back(text); },
         .beep = [this] { ++beeps_; },
         .text = [this](std::string_view title, std::string_view text) { texts_.emplace_back(title, text); },
-        .askInteger =
-            [this](std::string_view, int min, int max) {
-              puzzleRanges_.emplace_back(min, max);
-              return puzzleAnswer_;
-            },
+        .askNumberAndChoice = [this](std::string_view, int min, int max,
+                                     ui::NumberAndChoice shown) -> std::optional<ui::NumberAndChoice> {
+          puzzleRanges_.emplace_back(min, max);
+          puzzleShown_.push_back(shown);
+          if (!puzzleAnswer_) return std::nullopt;
+          return ui::NumberAndChoice{*puzzleAnswer_, puzzleBandAnswer_.value_or(shown.choice)};
+        },
         .choice =
             [this](std::string_view title, std::string_view text) {
               choices_.emplace_back(title, text);
               return choiceAnswer_;
             },
-    });
+    };
   }
 
   // For the test class's cleanup() slot.
