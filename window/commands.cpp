@@ -17,7 +17,7 @@ const std::vector<Command>& Table() {
        .menu = MenuId::Game,
        .text = TEXT("Новая задача…"),
        .keys = {"Ctrl+N"},
-       .inAnalysis = TEXT("новая задача на заданном расстоянии от цели, в игре"),
+       .inAnalysis = TEXT("новая задача на заданном расстоянии от цели и заданной сложности, в игре"),
        .inPlay = TEXT("новая задача, тоже в игре")},
       {.id = CommandId::TogglePlay,
        .menu = MenuId::Game,
