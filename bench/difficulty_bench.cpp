@@ -15,6 +15,11 @@
 //   difficulty_bench shares DIR D...       measures every placement at each
 //                                          distance D: how the table's
 //                                          boundaries split them
+//   difficulty_bench draws [DIR] [COUNT]   as the window's Ctrl+N draws: the
+//                                          packed store loaded, the placements
+//                                          at distances 12 and 21 counted once,
+//                                          then COUNT draws (default 50) in
+//                                          each band
 //   difficulty_bench table [DIR]           draws the band sample and prints
 //                                          the boundaries table's rows, with
 //                                          how long it took
@@ -191,6 +196,33 @@ int MakeTable(const std::filesystem::path& dir) {
   return 0;
 }
 
+int BenchDraws(const std::filesystem::path& dir, int count) {
+  auto start = Clock::now();
+  auto store = std::make_unique<THuf>();
+  if (!store->LoadFromFile(DatabasePath(dir)).Clean()) {
+    std::fprintf(stderr, "cannot load %s as a complete database\n", DatabasePath(dir).c_str());
+    return 1;
+  }
+  std::printf("packed store loaded in %.0f ms\n", MillisecondsSince(start));
+  for (const int distance : {12, 21}) {
+    start = Clock::now();
+    const DistanceSampler sampler(*store, distance);
+    std::printf("distance %d: %lld placements counted in %.0f ms\n", distance, static_cast<long long>(sampler.Count()),
+                MillisecondsSince(start));
+    for (const Band band : {Band::Easy, Band::Medium, Band::Hard}) {
+      std::vector<double> times;
+      for (int draw = 0; draw < count; ++draw) {
+        start = Clock::now();
+        if (!RandomPlacementInBand(sampler, band, static_cast<uint64_t>(draw), *store).ok) return 1;
+        times.push_back(MillisecondsSince(start));
+      }
+      std::printf("  %-6s median %6.2f ms, slowest %6.2f ms (%d draws)\n", std::string(BandName(band)).c_str(),
+                  Median(times), *std::max_element(times.begin(), times.end()), count);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace zv
 
@@ -206,7 +238,8 @@ int main(int argc, char** argv) {
     for (int k = 3; k < argc; ++k) distances.push_back(std::atoi(argv[k]));
     return zv::BandShares(dir, distances);
   }
+  if (what == "draws") return zv::BenchDraws(dir, number > 0 ? number : 50);
   if (what == "table") return zv::MakeTable(dir);
-  std::fprintf(stderr, "usage: difficulty_bench one|batch|table [DIR] [NUMBER]\n");
+  std::fprintf(stderr, "usage: difficulty_bench one|batch|walks|shares|draws|table [DIR] [NUMBER]\n");
   return 2;
 }
