@@ -19,6 +19,10 @@ std::string BuildFailedText(const std::string& reason);
 // The directory chosen for the database could not be created.
 std::string DirectoryFailedText(const std::string& dir, const std::string& reason);
 
+// The window's settings could not be read, for that reason; it goes on
+// without them.
+std::string SettingsSkippedText(const std::string& reason);
+
 // Shown when there is no memory for the distances.
 inline constexpr const char* NoMemoryForStoreText =
     "Недостаточно памяти для базы данных; расстояния будут показаны как 0.";

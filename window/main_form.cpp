@@ -1,6 +1,11 @@
 #include "window/main_form.h"
 
+#include <sys/stat.h>
+
 #include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QPalette>
 #include <QScreen>
@@ -61,6 +66,29 @@ QSettings Settings() {
                    Latin1(SettingsApplication));
 }
 
+// QSettings reads its file as soon as it is made, and a FIFO under the name
+// would keep it waiting for a writer: the window would never show. So the
+// name is asked of settings under another name beside it, and a file that
+// is not a regular one is not read at all. Empty when the settings can be used.
+std::string SettingsProblem() {
+  const QFileInfo beside(QSettings(QSettings::NativeFormat, QSettings::UserScope, Latin1(SettingsOrganization),
+                                   Latin1(SettingsApplication) + QStringLiteral("-location"))
+                             .fileName());
+  const QString file = beside.dir().filePath(Latin1(SettingsApplication) + '.' + beside.suffix());
+  struct stat status {};
+  if (::stat(QFile::encodeName(file).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+    return file.toStdString() + ": not a regular file but " + FileTypeText(status.st_mode);
+  switch (Settings().status()) {
+    case QSettings::NoError:
+      return {};
+    case QSettings::FormatError:
+      return file.toStdString() + ": not in the settings' format";
+    case QSettings::AccessError:
+      break;
+  }
+  return "cannot read " + file.toStdString();
+}
+
 bool IsZoomStep(int percent) { return std::find(ZoomSteps.begin(), ZoomSteps.end(), percent) != ZoomSteps.end(); }
 
 }  // namespace
@@ -90,8 +118,10 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
   }
   StringGrid1->OnCellDblClick = [this](int, int row) { StringGrid1DblClick(row); };
   connect(Buttons[4], &QPushButton::clicked, this, [this] { Button5Click(); });
+  settingsProblem_ = SettingsProblem();
   bool valid = false;
-  const int zoom = Settings().value(Latin1(ZoomSettingKey), ZoomSteps.front()).toInt(&valid);
+  const int zoom = settingsProblem_.empty() ? Settings().value(Latin1(ZoomSettingKey), ZoomSteps.front()).toInt(&valid)
+                                            : ZoomSteps.front();
   if (valid && IsZoomStep(zoom)) ApplyZoom(zoom);
   Created();
 }
@@ -99,7 +129,7 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
 void TForm1::SetZoom(int percent) {
   if (!IsZoomStep(percent)) return;
   ApplyZoom(percent);
-  Settings().setValue(Latin1(ZoomSettingKey), percent);
+  if (settingsProblem_.empty()) Settings().setValue(Latin1(ZoomSettingKey), percent);
 }
 
 void TForm1::ApplyZoom(int percent) {
@@ -134,6 +164,7 @@ void TForm1::FormCreate() { firstActivation_ = true; }
 void TForm1::FormActivate() {
   if (!firstActivation_) return;
   firstActivation_ = false;
+  if (!settingsProblem_.empty()) ui::ShowMessage(this, SettingsSkippedText(settingsProblem_));
   model_.SetPosition(EmptyBoard);
   std::error_code error;
   if (databaseDir_) {
@@ -144,6 +175,8 @@ void TForm1::FormActivate() {
     baseDir_ = std::filesystem::current_path(error);
     if (error) baseDir_ = ".";
   }
+  // Left by a build that was killed; one still running elsewhere keeps its file.
+  RemoveStaleTemporaryFiles(DatabasePath(baseDir_));
   if (!std::filesystem::exists(DatabasePath(baseDir_), error) && ui::ConfirmYesNo(this, BuildQuestion)) {
     // The store is created and loaded when the build has finished. What the
     // user did before the question belongs to the empty board, which the
@@ -171,6 +204,8 @@ void TForm1::Button5Click() {
 }
 
 void TForm1::StartBuild() {
+  if (const std::string problem = DirectoryWriteProblem(baseDir_); !problem.empty())
+    return ui::ShowMessage(this, BuildFailedText(problem));
   model_.SetLocked(true);
   builder_.Start(
       baseDir_,
