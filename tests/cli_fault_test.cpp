@@ -120,7 +120,7 @@ struct FaultCase {
   Output output = Output::File;
   std::function<void(const std::string& out)> checkOut = {};
   bool fileWritten = false;  // a complete database is expected under the name
-  bool computes = false;     // computes the whole database first
+  bool sweeps = false;       // computes or checks the whole database: minutes under the sanitizers
 };
 
 struct CliEnd {
@@ -226,7 +226,7 @@ CliEnd RunCliProgram(const FaultCase& c, const std::vector<std::string>& args, c
       while (!ended.load() && SendAll(input, block)) {
       }
     });
-  Deadline deadline(pid, c.computes ? std::chrono::minutes(20) : std::chrono::minutes(5));
+  Deadline deadline(pid, c.sweeps ? std::chrono::minutes(20) : std::chrono::minutes(5));
   if (during) during(pid, c.input == Input::Pipe ? input : -1);
   if (c.input == Input::Pipe) ::shutdown(input, SHUT_WR);  // the end of the input
   result.end = WaitForChild(pid);
@@ -361,7 +361,7 @@ const FaultCase Cases[] = {
            limits.resources.push_back({RLIMIT_NPROC, 1});
          },
      .fileWritten = true,
-     .computes = true},
+     .sweeps = true},
     {.name = "FileSizeLimit",
      .args = {"build", "--dir", "DIR", "--force"},
      .prepare = OlderFile,
@@ -371,7 +371,7 @@ const FaultCase Cases[] = {
          [](ChildLimits& limits) {
            limits.resources.push_back({RLIMIT_FSIZE, rlim_t{100} << 20});
          },
-     .computes = true},
+     .sweeps = true},
     {.name = "SigtermDuringTheWrite",
      .args = {"build", "--dir", "DIR", "--force"},
      .prepare = OlderFile,
@@ -384,7 +384,7 @@ const FaultCase Cases[] = {
          },
      .environment = {"ZV_PAUSE_AFTER_WRITE_MS=50"},
      .pausePoints = true,
-     .computes = true},
+     .sweeps = true},
     {.name = "AStaleTemporaryFile",
      .args = {"build", "--dir", "DIR"},
      .prepare =
@@ -408,7 +408,7 @@ const FaultCase Cases[] = {
          },
      .environment = {"ZV_PAUSE_AFTER_WRITE_MS=50"},
      .pausePoints = true,
-     .computes = true},
+     .sweeps = true},
     {.name = "AFifoAnalyze",
      .args = {"analyze", "--dir", "DIR", "h5", "g6", "h6", "f7", "g7", "h7", "e8", "f8", "g8", "h8"},
      .prepare = FifoUnderTheName,
@@ -448,14 +448,16 @@ const FaultCase Cases[] = {
      .status = 1,
      .message = "is not a sound database",
      .environment = {"ZV_EXP_T=0"},
-     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); }},
+     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
+     .sweeps = true},
     {.name = "VerifyIgnoresZV_EXP_ITEMS",
      .args = {"verify", "--dir", "DIR"},
      .prepare = ZeroDatabase,
      .status = 1,
      .message = "is not a sound database",
      .environment = {"ZV_EXP_ITEMS=0"},
-     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); }},
+     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
+     .sweeps = true},
     {.name = "VerifyIgnoresZV_EXP_FROM",
      .args = {"verify", "--dir", "DIR", "--json"},
      .prepare = ZeroDatabase,
@@ -466,7 +468,8 @@ const FaultCase Cases[] = {
          [](const std::string& out) {
            EXPECT_NE(out.find("\"sound\":false"), std::string::npos) << out;
            EXPECT_NE(out.find("\"placements\":254186856"), std::string::npos) << out;
-         }},
+         },
+     .sweeps = true},
     {.name = "VerifyInterruptedClaimsNothing",
      .args = {"verify", "--dir", "DIR", "--json"},
      .prepare = ZeroDatabase,
@@ -514,7 +517,8 @@ const FaultCase Cases[] = {
      .during = [](pid_t pid, const fs::path& dir, int) { CutShortAndContinue(pid, dir, 1000); },
      .environment = {"ZV_STOP_AT=mapped"},
      .pausePoints = true,
-     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); }},
+     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
+     .sweeps = true},
     {.name = "CutShortDuringRandom",
      .args = {"random", "--dir", "DIR", "--distance", "0", "--seed", "1"},
      .prepare = ZeroDatabase,
@@ -588,8 +592,8 @@ class CliFaults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(CliFaults, EndsWithItsStatusAMessageAndNoTemporaryFile) {
   const FaultCase& c = GetParam();
-  // There the whole build takes minutes; the save's own tests still run.
-  if (UnderSanitizers && c.computes) GTEST_SKIP() << "computes the whole database, which takes minutes here";
+  // The save's own tests and verify's on a few placements still run there.
+  if (UnderSanitizers && c.sweeps) GTEST_SKIP() << "works through the whole database, which takes minutes here";
   const TempDir dir, outputs;
   const std::string kept = c.prepare(dir.path());
   if (c.cannotArrange)
