@@ -506,7 +506,8 @@ class PendingAnalyses {
 
 // Positions from standard input, one a line, each answered by one line of
 // JSON: an analysis, or what is wrong with the line. The answers keep the
-// order of the lines; on a terminal each comes as soon as its line is read.
+// order of the lines; on a terminal each comes as soon as its line is read,
+// elsewhere as soon as the input pauses.
 int RunAnalyzeBatch(std::string_view name, const Invocation& invocation, Context& context) {
   MappedStore store;
   // A batch reads bytes all over the file: every page the system has cached
@@ -547,7 +548,16 @@ int RunAnalyzeBatch(std::string_view name, const Invocation& invocation, Context
   bool anyBad = false;
   std::size_t lineNumber = 0;
   // A reader that has gone away stops the batch, even with SIGPIPE ignored.
-  for (std::string line; context.out && std::getline(context.in, line);) {
+  for (std::string line; context.out;) {
+    // When the next line is not there yet, the answers so far go out rather
+    // than wait for it: a program that writes a line and waits for its
+    // answer gets it, and so do the lines before a fault.
+    if (context.in.rdbuf()->in_avail() <= 0) {
+      if (!writeAll()) break;
+      flush();
+      context.out.flush();
+    }
+    if (!std::getline(context.in, line)) break;
     ++lineNumber;
     // A line of separators alone is no position, though "analyze ," shows the board's message.
     const ParsedPosition parsed = line.find_first_not_of(" ,\t\r") == std::string::npos

@@ -504,9 +504,9 @@ const FaultCase Cases[] = {
      .input = Input::Pipe,
      .checkOut =
          [](const std::string& out) {
-           // The last seven lines read wait for their answers (see analyze --batch).
+           // Every line sent before the cut, and none after it.
            const std::vector<std::string> lines = Lines(out);
-           EXPECT_EQ(lines.size(), 13u) << out;
+           EXPECT_EQ(lines.size(), 20u) << out;
            for (const std::string& line : lines) EXPECT_TRUE(line.starts_with("{\"squares\":")) << line;
          }},
     {.name = "CutShortDuringVerify",

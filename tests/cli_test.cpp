@@ -257,8 +257,18 @@ TEST(CliDatabase, BuildRefusesToReplaceADatabaseWithoutForce) {
 }
 
 TEST(CliDatabase, BuildOfAnUnwritableDirectoryFailsBeforeComputing) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
-  TempDir dir;
+  // The current directory deleted: not even root can write there.
+  const TempDir dir;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::create_directory(dir.path() / "gone");
+  std::filesystem::current_path(dir.path() / "gone");
+  std::filesystem::remove(dir.path() / "gone");
+  const CliRun deleted = Cli({"build", "--dir", "."});
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(deleted.status, ExitFailure);
+  EXPECT_TRUE(Contains(deleted.err, "zorventala-cli build: cannot write to .: ")) << deleted.err;
+
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write in a directory without write permission";
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const CliRun run = Cli({"build", "--dir", dir.path().string()});
   EXPECT_EQ(run.status, ExitFailure);
