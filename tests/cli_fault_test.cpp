@@ -328,13 +328,15 @@ const std::string Goal = "h5 g6 h6 f7 g7 h7 e8 f8 g8 h8";
 // A command's answer cannot be written: the command fails and says so.
 FaultCase UnwritableAnswer(const char* name, std::vector<std::string> args, Output output) {
   const bool needsDatabase = std::find(args.begin(), args.end(), "DIR") != args.end();
+  const bool sweeps = args.front() == "verify";
   return {.name = name,
           .args = std::move(args),
           .prepare = needsDatabase ? CompleteDatabase : [](const fs::path&) { return std::string(); },
           .status = 1,
           .message = "cannot write to standard output",
           .cannotArrange = needsDatabase ? NoCompleteDatabase : [](const fs::path&) { return std::string(); },
-          .output = output};
+          .output = output,
+          .sweeps = sweeps};
 }
 
 const FaultCase Cases[] = {
