@@ -31,6 +31,7 @@
 #include "board/position_text.h"
 #include "database/analysis.h"
 #include "database/build.h"
+#include "database/difficulty.h"
 #include "database/explore.h"
 #include "database/mapped_store.h"
 #include "database/play.h"
@@ -132,6 +133,7 @@ enum Option : unsigned {
   JsonOption = 1u << 4,
   BatchOption = 1u << 5,
   UserDataOption = 1u << 6,
+  BandOption = 1u << 7,
 };
 
 struct Invocation {
@@ -143,6 +145,7 @@ struct Invocation {
   std::optional<uint64_t> seed;
   bool json = false;
   bool batch = false;
+  std::optional<Band> band;
   std::vector<std::string> words;  // everything that is not an option
 };
 
@@ -231,6 +234,13 @@ bool ParseInvocation(std::string_view command, Arguments args, unsigned accepted
         return false;
       }
       invocation.seed = seed;
+    } else if (name == "--band" && (accepted & BandOption)) {
+      if (!takeValue("a band")) return false;
+      invocation.band = ParseBand(*value);
+      if (!invocation.band) {
+        Complain(context, command) << "--band needs easy, medium or hard, not '" << *value << "'\n";
+        return false;
+      }
     } else {
       Complain(context, command) << "unknown option '" << arg << "' (see zorventala-cli --help)\n";
       return false;
@@ -815,13 +825,87 @@ int RunReview(std::string_view name, Arguments args, Context& context) {
   return ExitOk;
 }
 
+// ---------------------------------------------------------------------------
+// Difficulty
+
+int RunDifficulty(std::string_view name, Arguments args, Context& context) {
+  Invocation invocation;
+  if (!ParseInvocation(name, args, DirOption | JsonOption, context, invocation)) return ExitBadUsage;
+  TPosition p;
+  if (!ReadPosition(name, invocation.words, context.err, p, PieceCountRule::Any)) return ExitBadUsage;
+  std::ostream& out = context.out;
+  // As analyze answers it: the board's message alone, no database needed.
+  if (PieceCount(p) != PiecesInPlacement) {
+    if (invocation.json) {
+      std::string text;
+      AppendWrongPieceCountJson(text, p);
+      out << text << '\n';
+    } else {
+      out << WrongPieceCountText << '\n';
+    }
+    return ExitOk;
+  }
+  MappedStore store;
+  // The walk reads bytes all over the file: every cached page is mapped at
+  // once rather than one fault at a time.
+  if (!OpenMappedStore(name, invocation.dir, store, context, MappedFile::Access::Everything)) return ExitFailure;
+
+  const Difficulty difficulty = MeasureDifficulty(p, store);
+  if (ReportDamageRead(name, store, invocation.dir, context)) return ExitFailure;
+  if (!difficulty.ok) {
+    Complain(context, name) << difficulty.error << '\n';
+    return ExitFailure;
+  }
+  if (invocation.json) {
+    out << JsonText(DifficultyJson(p, difficulty)) << '\n';
+    return ExitOk;
+  }
+  char measures[96];
+  std::snprintf(measures, sizeof measures, "onlyMoves %.2f\nbits %.1f\n", difficulty.onlyMoves, difficulty.bits);
+  out << "distance " << difficulty.distance << "\nlines " << LineCountText(difficulty.lines) << '\n'
+      << measures << "band " << (difficulty.band == Band::None ? "none" : BandName(difficulty.band)) << '\n';
+  for (const DifficultyStep& step : difficulty.steps)
+    out << MoveText(step.move) << '\t' << step.optimal << '\t' << step.legal << (step.Only() ? "\tonly" : "") << '\n';
+  return ExitOk;
+}
+
+int RunRandomInBand(std::string_view name, const Invocation& invocation, Context& context) {
+  MappedStore store;
+  // Every byte is counted, then the draws walk their optimal lines.
+  if (!OpenMappedStore(name, invocation.dir, store, context, MappedFile::Access::Everything)) return ExitFailure;
+  uint64_t seed = 0;
+  if (invocation.seed) {
+    seed = *invocation.seed;
+  } else {
+    std::random_device entropy;
+    seed = (uint64_t{entropy()} << 32) | entropy();
+  }
+  const BandDrawResult drawn = RandomPlacementInBand(*invocation.distance, *invocation.band, seed, store);
+  if (ReportDamageRead(name, store, invocation.dir, context)) return ExitFailure;
+  if (!drawn.ok) {
+    Complain(context, name) << drawn.error << '\n';
+    return ExitFailure;
+  }
+  context.out << SquaresText(drawn.position) << '\n';
+  return ExitOk;
+}
+
 int RunRandom(std::string_view name, Arguments args, Context& context) {
   Invocation invocation;
-  if (!ParseInvocation(name, args, DirOption | DistanceOption | SeedOption, context, invocation)) return ExitBadUsage;
+  if (!ParseInvocation(name, args, DirOption | DistanceOption | SeedOption | BandOption, context, invocation))
+    return ExitBadUsage;
   if (!ExpectNoWords(name, invocation, context)) return ExitBadUsage;
   if (!invocation.distance) {
     Complain(context, name) << "missing --distance K (0 to " << MaxPackedDistance << ")\n";
     return ExitBadUsage;
+  }
+  if (invocation.band) {
+    if (*invocation.distance < 1 || *invocation.distance > MaxBandDistance) {
+      Complain(context, name) << "--band needs --distance from 1 to " << MaxBandDistance
+                              << ": the goal has no band, and no placement is farther\n";
+      return ExitBadUsage;
+    }
+    return RunRandomInBand(name, invocation, context);
   }
   MappedStore store;
   if (!OpenMappedStore(name, invocation.dir, store, context, MappedFile::Access::Sequential)) return ExitFailure;
@@ -955,7 +1039,12 @@ constexpr Command Commands[] = {
     {"review", "review [--dir DIR] POSITION MOVES",
      "score the moves played from a position: each move, its distance after, the moves it lost; then the result",
      RunReview},
-    {"random", "random --distance K [--seed S] [--dir DIR]", "a random placement at exactly distance K", RunRandom},
+    {"random", "random --distance K [--seed S] [--dir DIR] [--band easy|medium|hard]",
+     "a random placement at exactly distance K; with --band, one of that third of them by difficulty", RunRandom},
+    {"difficulty", "difficulty [--dir DIR] [--json] POSITION",
+     "how hard a placement is beyond its distance: lines with distance, lines, onlyMoves, bits and band, "
+     "then the choice at each move of solve's line (below)",
+     RunDifficulty},
     {"verify", "verify [--dir DIR] [--json]", "check the database against the rules of breadth-first search",
      RunVerify},
     {"stats", "stats [--dir DIR] [--json]", "the number of placements at each distance, as a bar chart", RunStats},
@@ -979,16 +1068,42 @@ void PrintHelp(std::ostream& out) {
       << MaxPackedDistance
       << "\n"
          "  --seed S      random: the same seed gives the same placement (default: a fresh one)\n"
-         "  --json        analyze, solve, stats, verify: the answer as one JSON document\n"
+         "  --band B      random: easy, medium or hard, the third of the placements at the\n"
+         "                distance that the placement's bits fall in (distances 1.."
+      << MaxBandDistance
+      << ")\n"
+         "  --json        analyze, solve, difficulty, stats, verify: the answer as one JSON document\n"
          "  --batch       analyze: positions from standard input, one a line; one JSON object\n"
          "                a line for each (exit status 2 when any line is not a position)\n"
          "\nA POSITION is ten square names c3..h8 (any order, any case, separated by\n"
          "spaces or commas, as separate arguments or as one) or one index 0.."
       << PositionCount - 1
       << ".\n"
-         "analyze also takes any other number of distinct squares, as the board does.\n"
+         "analyze and difficulty also take any other number of distinct squares, as the\n"
+         "board does, and print its message.\n"
          "MOVES are moves in the table's notation (d5e5: from d5 to e5, however the\n"
          "piece gets there), separated by spaces or commas, as one argument or several.\n"
+         "\ndifficulty, for a placement p at distance d > 0 (the goal: lines 1, the rest 0):\n"
+         "  moves      the distinct placements p leads to (chains of hops ending on the same\n"
+         "             square are one move); legal(p) is their number, and the optimal ones\n"
+         "             lead to distance d-1\n"
+         "  lines      the distinct optimal lines to the goal: the sum of lines(s) over the\n"
+         "             optimal moves s; exact\n"
+         "  onlyMoves  the expected number of positions with a single optimal move on an\n"
+         "             optimal line drawn with each optimal move equally likely:\n"
+         "             [one optimal move] + the mean of onlyMoves(s) over the optimal moves\n"
+         "  bits       -log2 P(p), P(p) being the chance that uniform picks among all legal\n"
+         "             moves follow an optimal line to the end: the sum of P(s) over the\n"
+         "             optimal moves, over legal(p); the rating\n"
+         "  band       easy, medium or hard: the third of the placements at distance d\n"
+         "             that bits(p) falls in, cut at boundaries drawn from a sample of "
+      << BandSampleSize
+      << "\n"
+         "             placements per distance (every placement up to distance "
+      << BandWholeDistance
+      << ")\n"
+         "  then one line per move of solve's line: the move, a tab, the optimal moves,\n"
+         "  a tab, the legal moves, and a tab and 'only' where there was one optimal move.\n"
          "\nzorventala-cli --help prints this text, zorventala-cli --version the version.\n"
          "\nExit status: 0 done, 1 a missing or damaged database or a failed check,\n"
          "2 bad arguments, 130 interrupted by Ctrl+C (129 by SIGHUP, 143 by SIGTERM).\n";
