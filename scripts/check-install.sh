@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what `cmake --install` and `cpack -G DEB` give, from a build that is
 # already made (default build/, as scripts/build.sh leaves it; the man pages
-# need help2man, which setup.sh installs):
+# need pandoc, which setup.sh installs):
 #   every file in its place under a temporary prefix, the desktop entry and
 #   the metainfo valid, the installed programs running, the Debian package
 #   built with its dependencies taken from the binaries, and the same files in
@@ -29,8 +29,8 @@ expected=(
   share/icons/hicolor/128x128/apps/$id.png
   share/icons/hicolor/256x256/apps/$id.png
   share/metainfo/$id.metainfo.xml
-  share/man/man1/zorventala-cli.1
-  share/man/man1/zorventala.1
+  share/man/man1/zorventala-cli.1.gz
+  share/man/man1/zorventala.1.gz
 )
 
 # Every expected file, and nothing else.

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev fonts-dejavu-core
   xvfb xauth
   clang-format
-  help2man desktop-file-utils appstream dpkg-dev file
+  pandoc desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
