@@ -4,8 +4,8 @@
 // files that make them: level_plan.cpp (what each level does, in which order,
 // on which threads), block_moves.cpp (the moves inside the upper strip,
 // through transposed blocks), row_settling.cpp (each row's moves and the
-// placements they settle) and moves_across_cut.cpp (the jump chains across
-// the cut). The design, with its measured figures, is in
+// placements they settle) and moves_across_cut.h and .cpp (the jump chains
+// across the cut). The design, with its measured figures, is in
 // docs/architecture.md, "The build".
 
 #include <algorithm>
@@ -152,7 +152,8 @@ class LevelSearch {
   void MoveColumnsOfRow(const Block& block, std::size_t row, uint64_t* reached) const;
   void MoveRowsAndSettle(Block& block, std::size_t item, uint8_t level, bool pull, ThreadState& state);
 
-  // moves_across_cut.cpp: the jump chains across the cut, pushed or pulled.
+  // moves_across_cut.h and .cpp: the jump chains across the cut, pushed or
+  // pulled.
   int32_t IndexAfter(const CrossChains::Change& change, int k, uint32_t lower, uint32_t upper) const;
   template <class Visit>
   void ForEachChainEnd(const CrossChains::Row& chains, int k, uint32_t lower, int firstColumn, uint64_t bits,

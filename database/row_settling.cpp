@@ -11,6 +11,7 @@
 #include "board/bits.h"
 #include "database/bit_runs.h"
 #include "database/level_search_state.h"
+#include "database/moves_across_cut.h"
 
 namespace zv::level_search {
 
