@@ -36,6 +36,7 @@
 #include "database/mapped_store.h"
 #include "database/play.h"
 #include "database/stores.h"
+#include "database/user_data_directory.h"
 #include "database/verify.h"
 #include "database/worker_threads.h"
 
@@ -52,6 +53,10 @@ struct Context {
   std::ostream& out;
   std::ostream& err;
   CliTerminal terminal;
+  // Without --dir the database is looked up: first the current directory,
+  // then the user's data directory, which the window's menu entry uses.
+  bool databaseLookedUp = false;
+  std::optional<fs::path> userDataDir;
 };
 
 struct Command {
@@ -127,10 +132,13 @@ enum Option : unsigned {
   SeedOption = 1u << 3,
   JsonOption = 1u << 4,
   BatchOption = 1u << 5,
+  UserDataOption = 1u << 6,
 };
 
 struct Invocation {
   fs::path dir = ".";
+  bool dirGiven = false;
+  bool userData = false;
   bool force = false;
   std::optional<int> distance;
   std::optional<uint64_t> seed;
@@ -138,6 +146,26 @@ struct Invocation {
   bool batch = false;
   std::vector<std::string> words;  // everything that is not an option
 };
+
+std::optional<fs::path> UserDataDir() { return UserDataDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
+
+// Whether a database file is at dir; an error other than its absence counts
+// as present, so that opening it reports what is wrong.
+bool DatabaseFileIsAt(const fs::path& dir) {
+  std::error_code error;
+  return fs::exists(DatabasePath(dir), error) || error;
+}
+
+// The current directory's file, else the one in the user's data directory;
+// with neither, the current directory, whose missing file is then reported
+// naming both places.
+fs::path LookUpDatabaseDir(Context& context) {
+  context.databaseLookedUp = true;
+  context.userDataDir = UserDataDir();
+  const fs::path here = ".";
+  if (DatabaseFileIsAt(here) || !context.userDataDir || !DatabaseFileIsAt(*context.userDataDir)) return here;
+  return *context.userDataDir;
+}
 
 template <typename Number>
 bool ParseNumber(std::string_view text, Number& value) {
@@ -177,6 +205,9 @@ bool ParseInvocation(std::string_view command, Arguments args, unsigned accepted
         return false;
       }
       invocation.dir = *value;
+      invocation.dirGiven = true;
+    } else if (name == "--user-data" && (accepted & UserDataOption) && !value) {
+      invocation.userData = true;
     } else if (name == "--force" && (accepted & ForceOption) && !value) {
       invocation.force = true;
     } else if (name == "--json" && (accepted & JsonOption) && !value) {
@@ -206,6 +237,14 @@ bool ParseInvocation(std::string_view command, Arguments args, unsigned accepted
       return false;
     }
   }
+  if (invocation.dirGiven && invocation.userData) {
+    Complain(context, command) << "--dir and --user-data name two places; give one\n";
+    return false;
+  }
+  // A command that may write the database (build) writes where it is told,
+  // by default here; the others read the file wherever it was put.
+  if ((accepted & DirOption) && !(accepted & UserDataOption) && !invocation.dirGiven)
+    invocation.dir = LookUpDatabaseDir(context);
   return true;
 }
 
@@ -226,9 +265,21 @@ std::string DurationText(double seconds) {
   return text;
 }
 
-std::string MissingDatabaseText(const fs::path& dir) {
-  return "no database at " + DatabasePath(dir).string() + "; compute it with: zorventala-cli build --dir " +
-         dir.string();
+std::string MissingDatabaseText(const fs::path& dir, const Context& context) {
+  if (!context.databaseLookedUp)
+    return "no database at " + DatabasePath(dir).string() + "; compute it with: zorventala-cli build --dir " +
+           dir.string();
+  if (!context.userDataDir)
+    return "no database in the current directory, and no data directory (neither XDG_DATA_HOME nor HOME is an "
+           "absolute path); compute it with: zorventala-cli build";
+  return "no database in the current directory nor in " + context.userDataDir->string() +
+         "; compute it with: zorventala-cli build --user-data (or build, for the current directory)";
+}
+
+// A file found in the user's data directory is named, since the user did not.
+void NoteDatabaseUsed(std::string_view command, const fs::path& dir, Context& context) {
+  if (context.databaseLookedUp && context.userDataDir && dir == *context.userDataDir)
+    Complain(context, command) << "using " << DatabasePath(dir).string() << '\n';
 }
 
 // A new file cures a short, long or damaged one, not a read error such as a
@@ -249,19 +300,20 @@ void ReportDatabaseProblems(std::string_view command, const std::string& problem
 std::unique_ptr<THuf> LoadStore(std::string_view command, const fs::path& dir, Context& context) {
   std::error_code error;
   if (!fs::exists(DatabasePath(dir), error) && !error) {  // before taking 159 MB for nothing
-    Complain(context, command) << MissingDatabaseText(dir) << '\n';
+    Complain(context, command) << MissingDatabaseText(dir, context) << '\n';
     return nullptr;
   }
   auto store = std::make_unique<THuf>();
   const LoadResult loaded = store->LoadFromFile(DatabasePath(dir));
   if (!loaded.found && loaded.readError.empty()) {
-    Complain(context, command) << MissingDatabaseText(dir) << '\n';
+    Complain(context, command) << MissingDatabaseText(dir, context) << '\n';
     return nullptr;
   }
   if (!loaded.Clean()) {
     ReportDatabaseProblems(command, DescribeLoadProblems(loaded), dir, RebuildHelps(loaded), context);
     return nullptr;
   }
+  NoteDatabaseUsed(command, dir, context);
   return store;
 }
 
@@ -271,13 +323,14 @@ bool OpenMappedStore(std::string_view command, const fs::path& dir, MappedStore&
                      MappedFile::Access access = MappedFile::Access::Random) {
   const LoadResult opened = store.Open(DatabasePath(dir), access);
   if (!opened.found && opened.readError.empty()) {
-    Complain(context, command) << MissingDatabaseText(dir) << '\n';
+    Complain(context, command) << MissingDatabaseText(dir, context) << '\n';
     return false;
   }
   if (!opened.Clean() || !store.IsOpen()) {
     ReportDatabaseProblems(command, DescribeLoadProblems(opened), dir, RebuildHelps(opened), context);
     return false;
   }
+  NoteDatabaseUsed(command, dir, context);
   return true;
 }
 
@@ -403,10 +456,29 @@ void ReportFewerThreads(Context& context, std::string_view command, int threads)
 // ---------------------------------------------------------------------------
 // Database commands
 
+// build --user-data: the data directory, made when missing, as the window
+// makes it.
+bool UseUserDataDir(std::string_view command, Invocation& invocation, Context& context) {
+  const std::optional<fs::path> dir = UserDataDir();
+  if (!dir) {
+    Complain(context, command) << "--user-data: neither XDG_DATA_HOME nor HOME is an absolute path\n";
+    return false;
+  }
+  std::error_code error;
+  fs::create_directories(*dir, error);
+  if (error) {
+    Complain(context, command) << "cannot make " << dir->string() << ": " << error.message() << '\n';
+    return false;
+  }
+  invocation.dir = *dir;
+  return true;
+}
+
 int RunBuild(std::string_view name, Arguments args, Context& context) {
   Invocation invocation;
-  if (!ParseInvocation(name, args, DirOption | ForceOption, context, invocation)) return ExitBadUsage;
+  if (!ParseInvocation(name, args, DirOption | UserDataOption | ForceOption, context, invocation)) return ExitBadUsage;
   if (!ExpectNoWords(name, invocation, context)) return ExitBadUsage;
+  if (invocation.userData && !UseUserDataDir(name, invocation, context)) return ExitFailure;
   const fs::path& dir = invocation.dir;
   const fs::path file = DatabasePath(dir);
 
@@ -802,11 +874,12 @@ int RunVerify(std::string_view name, Arguments args, Context& context) {
   MappedFile bytes;
   if (const std::string error = bytes.Open(file, MappedFile::Access::Sequential); !error.empty()) {
     if (bytes.Missing())
-      Complain(context, name) << MissingDatabaseText(invocation.dir) << '\n';
+      Complain(context, name) << MissingDatabaseText(invocation.dir, context) << '\n';
     else
       Complain(context, name) << error << '\n';
     return ExitFailure;
   }
+  NoteDatabaseUsed(name, invocation.dir, context);
 
   InterruptScope interrupt;
   ProgressBar bar(context.err);
@@ -863,7 +936,7 @@ constexpr Command Commands[] = {
     {"squares", "squares POSITION", "print the ten squares in scan order (c3 first, h8 last)", RunSquares},
     {"moves", "moves POSITION", "print every move in generation order: notation, a tab, the index it leads to",
      RunMoves},
-    {"build", "build [--dir DIR] [--force]",
+    {"build", "build [--dir DIR | --user-data] [--force]",
      "compute the distance of every placement and write the database (refuses to replace one without --force)",
      RunBuild},
     {"analyze", "analyze [--dir DIR] [--json] POSITION | analyze [--dir DIR] --batch",
@@ -888,7 +961,12 @@ void PrintHelp(std::ostream& out) {
   out << "\nOptions:\n"
          "  --dir DIR     the directory that holds "
       << DataFileName
-      << " (default: the current one)\n"
+      << "; without it the file is looked\n"
+         "                for in the current directory, then in $XDG_DATA_HOME/zorventala\n"
+         "                (by default ~/.local/share/zorventala); build writes it to the\n"
+         "                current directory\n"
+         "  --user-data   build: write to $XDG_DATA_HOME/zorventala, where the menu entry's\n"
+         "                window keeps it\n"
          "  --force       build: replace an existing database\n"
          "  --distance K  random: the distance wanted, 0.."
       << MaxPackedDistance
@@ -931,7 +1009,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     out << "zorventala-cli " << ProgramVersion << '\n';
     return ExitOk;
   }
-  Context context{in, out, err, terminal};
+  Context context{in, out, err, terminal, false, std::nullopt};
   for (const Command& c : Commands) {
     if (name != c.name) continue;
     try {

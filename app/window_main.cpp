@@ -39,7 +39,6 @@ int main(int argc, char** argv) {
     // A signal ignored when the program started stays ignored.
     if (std::signal(signal, EndRemovingUnfinishedFile) == SIG_IGN) std::signal(signal, SIG_IGN);
   }
-  zv::ui::PrepareBeforeApplication();
   QApplication app(argc, argv);
   zv::ui::ConfigureApplication(app);
   // What is left once Qt has taken its own options.

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev fonts-dejavu-core
   xvfb xauth
   clang-format
-  pandoc desktop-file-utils appstream dpkg-dev file
+  pandoc desktop-file-utils appstream dpkg-dev file lintian x11-utils
 )
 
 missing=()

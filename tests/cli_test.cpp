@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/version.h"
@@ -122,7 +124,7 @@ TEST(Cli, HelpListsTheCommands) {
   const CliRun run = Cli({"--help"});
   EXPECT_EQ(run.status, ExitOk);
   for (const char* text :
-       {"index POSITION", "squares POSITION", "moves POSITION", "build [--dir DIR] [--force]",
+       {"index POSITION", "squares POSITION", "moves POSITION", "build [--dir DIR | --user-data] [--force]",
         "analyze [--dir DIR] [--json] POSITION", "analyze [--dir DIR] --batch", "solve [--dir DIR] [--json] POSITION",
         "--json", "--batch", "random --distance K [--seed S] [--dir DIR]", "verify [--dir DIR]", "stats [--dir DIR]",
         "--dir DIR", "--force", "--distance K", "--seed S", "Зорвентала.dat"})
@@ -164,6 +166,151 @@ TEST(CliDatabase, AnalyzeWithOtherThanTenPiecesShowsTheMessageAloneWithoutADatab
     EXPECT_EQ(run.out, "Число фишек не равно 10\n") << position;
     EXPECT_TRUE(run.err.empty()) << position;
   }
+}
+
+// The environment variables and the current directory of a test, restored
+// at the end of its scope.
+class ScopedPlace {
+ public:
+  ScopedPlace() : previousDir_(std::filesystem::current_path()) {
+    for (const char* name : {"XDG_DATA_HOME", "HOME"})
+      if (const char* value = std::getenv(name)) previous_.emplace_back(name, value);
+  }
+  ScopedPlace(const ScopedPlace&) = delete;
+  ScopedPlace& operator=(const ScopedPlace&) = delete;
+  ~ScopedPlace() {
+    std::filesystem::current_path(previousDir_);
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    for (const auto& [name, value] : previous_) ::setenv(name.c_str(), value.c_str(), 1);
+  }
+  // nullptr unsets.
+  static void Set(const char* name, const char* value) {
+    if (value == nullptr)
+      ::unsetenv(name);
+    else
+      ::setenv(name, value, 1);
+  }
+
+ private:
+  std::filesystem::path previousDir_;
+  std::vector<std::pair<std::string, std::string>> previous_;
+};
+
+// Without --dir a query reads the current directory's file, else the one in
+// the user's data directory, where the menu entry's window keeps it; nothing
+// found names both places.
+TEST(CliDatabaseLookup, CurrentDirectoryFirstThenTheUserDataDirectory) {
+  const std::filesystem::path fixture = DatabasePath(NearGoalDatabaseDir());
+  enum class File { None, Sound, Short };
+  struct Case {
+    const char* name;
+    File here;
+    File data;
+    int status;
+    std::string err;  // the whole of it; DATA stands for the data directory
+  };
+  const Case cases[] = {
+      {"only in the data directory", File::None, File::Sound, ExitOk,
+       "zorventala-cli analyze: using DATA/Зорвентала.dat\n"},
+      {"in both: the current directory's", File::Sound, File::Short, ExitOk, ""},
+      // A file here is used, damaged or not: another one elsewhere would
+      // hide what is wrong with it.
+      {"a short file here", File::Short, File::Sound, ExitFailure,
+       "zorventala-cli analyze: the database is incomplete: 1000 bytes instead of 254186856; the missing distances "
+       "read 0\n"
+       "zorventala-cli analyze: rebuild it with: zorventala-cli build --force --dir .\n"},
+      {"in neither", File::None, File::None, ExitFailure,
+       "zorventala-cli analyze: no database in the current directory nor in DATA; compute it with: "
+       "zorventala-cli build --user-data (or build, for the current directory)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedPlace place;
+    TempDir here, home;
+    const std::filesystem::path data = home.path() / "data" / "zorventala";
+    std::filesystem::create_directories(data);
+    for (const auto& [dir, file] : {std::pair{here.path(), c.here}, std::pair{data, c.data}}) {
+      if (file == File::Sound) std::filesystem::create_symlink(fixture, DatabasePath(dir));
+      if (file == File::Short) WriteDatabaseFile(DatabasePath(dir), std::vector<uint8_t>(1000, 5));
+    }
+    ScopedPlace::Set("XDG_DATA_HOME", (home.path() / "data").c_str());
+    std::filesystem::current_path(here.path());
+
+    const CliRun run = Cli({"analyze", Goal});
+    std::string expected = c.err;
+    if (const auto at = expected.find("DATA"); at != std::string::npos) expected.replace(at, 4, data.string());
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(run.out.substr(0, 2), c.status == ExitOk ? "0\n" : "");
+  }
+}
+
+TEST(CliDatabaseLookup, DirIsTheOnlyPlaceLookedAtAndMissingDataDirectoryIsSaid) {
+  ScopedPlace place;
+  TempDir here, home, given;
+  const std::filesystem::path data = home.path() / ".local" / "share" / "zorventala";
+  std::filesystem::create_directories(data);
+  std::filesystem::create_symlink(DatabasePath(NearGoalDatabaseDir()), DatabasePath(data));
+  ScopedPlace::Set("XDG_DATA_HOME", nullptr);
+  ScopedPlace::Set("HOME", home.path().c_str());
+  std::filesystem::current_path(here.path());
+
+  EXPECT_EQ(Cli({"solve", Goal}).status, ExitOk);  // through HOME, with XDG_DATA_HOME unset
+  const CliRun givenDir = Cli({"solve", "--dir", given.path().string(), Goal});
+  EXPECT_EQ(givenDir.status, ExitFailure);
+  EXPECT_TRUE(Contains(givenDir.err, "no database at " + DatabasePath(given.path()).string())) << givenDir.err;
+
+  ScopedPlace::Set("HOME", nullptr);
+  const CliRun nowhere = Cli({"stats"});
+  EXPECT_EQ(nowhere.status, ExitFailure);
+  EXPECT_EQ(nowhere.err,
+            "zorventala-cli stats: no database in the current directory, and no data directory (neither "
+            "XDG_DATA_HOME nor HOME is an absolute path); compute it with: zorventala-cli build\n");
+}
+
+// build writes here, or with --user-data into the data directory, which it
+// makes; never into the place a query would find by looking.
+TEST(CliDatabaseLookup, BuildWritesWhereItIsToldNotWhereAQueryLooks) {
+  ScopedPlace place;
+  TempDir here, home;
+  std::filesystem::current_path(here.path());
+  const std::filesystem::path dataHome = home.path() / "new" / "data";
+  ScopedPlace::Set("XDG_DATA_HOME", dataHome.c_str());
+  const std::filesystem::path data = dataHome / "zorventala";
+
+  // An existing file stops the build before any work, and shows where it
+  // would have written.
+  const CliRun both = Cli({"build", "--user-data", "--force", "--dir=."});
+  EXPECT_EQ(both.status, ExitBadUsage);
+  EXPECT_EQ(both.err, "zorventala-cli build: --dir and --user-data name two places; give one\n");
+  std::filesystem::create_directories(data);
+  WriteDatabaseFile(DatabasePath(data), std::vector<uint8_t>(3, 0));
+  const CliRun existing = Cli({"build", "--user-data"});
+  EXPECT_EQ(existing.status, ExitFailure);
+  EXPECT_EQ(existing.err, "zorventala-cli build: " + DatabasePath(data).string() +
+                              " already exists; use --force to compute it again\n");
+
+  WriteDatabaseFile(DatabasePath(here.path()), std::vector<uint8_t>(3, 0));
+  std::filesystem::remove(DatabasePath(data));
+  const CliRun local = Cli({"build"});
+  EXPECT_EQ(local.status, ExitFailure);
+  EXPECT_TRUE(Contains(local.err, "Зорвентала.dat already exists")) << local.err;
+  EXPECT_FALSE(Contains(local.err, data.string())) << local.err;
+
+  std::filesystem::remove_all(home.path() / "new");
+  {
+    std::ofstream blocker(home.path() / "new");  // a file where the directory should go
+  }
+  const CliRun blocked = Cli({"build", "--user-data"});
+  EXPECT_EQ(blocked.status, ExitFailure);
+  EXPECT_TRUE(Contains(blocked.err, "zorventala-cli build: cannot make " + data.string() + ": ")) << blocked.err;
+
+  ScopedPlace::Set("XDG_DATA_HOME", "relative");
+  ScopedPlace::Set("HOME", nullptr);
+  const CliRun homeless = Cli({"build", "--user-data"});
+  EXPECT_EQ(homeless.status, ExitFailure);
+  EXPECT_EQ(homeless.err, "zorventala-cli build: --user-data: neither XDG_DATA_HOME nor HOME is an absolute path\n");
 }
 
 // A successor of p. Moves are reversible, so analysing it reads p's byte.

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIcon>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -50,18 +51,18 @@ const QString& DialogTitle() {
 
 }  // namespace
 
-void PrepareBeforeApplication() {
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  // Desktops set these from the screens' density on their own.
-  qunsetenv("QT_SCREEN_SCALE_FACTORS");
-  qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
-  qputenv("QT_FONT_DPI", "96");
-}
-
 void ConfigureApplication(QApplication& app) {
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
   app.setFont(WindowFont());
-  app.setApplicationName(DialogTitle());
+  // The X11 window class is made of it when the first window appears.
+  app.setApplicationName(QString::fromLatin1(WindowClass.data(), static_cast<qsizetype>(WindowClass.size())));
+  QGuiApplication::setDesktopFileName(
+      QString::fromLatin1(DesktopEntryId.data(), static_cast<qsizetype>(DesktopEntryId.size())));
+  // The installed icon's files, built in: the window has its icon wherever
+  // the program runs from.
+  QIcon icon;
+  for (const int size : {48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+  QApplication::setWindowIcon(icon);
 }
 
 TColor ButtonFaceColor() {
@@ -78,7 +79,10 @@ QFont WindowFont() {
 // ---- canvas
 
 TCanvas::TCanvas(QPainter& painter, const QFont& font)
-    : painter_(painter), scaled_(!painter.transform().isIdentity()), font_(font) {
+    : painter_(painter),
+      scaled_(!painter.transform().isIdentity() ||
+              (painter.device() != nullptr && painter.device()->devicePixelRatio() != 1)),
+      font_(font) {
   painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 

@@ -20,11 +20,16 @@ class QPainter;
 
 namespace zv::ui {
 
-// Before the application object exists: no scaling with the screen's pixel
-// density, text sized for 96 dots per inch. A QT_SCALE_FACTOR the user has
-// set is kept: it is their choice, not the screen's.
-void PrepareBeforeApplication();
-// Right after: the same style and font on every machine.
+// The desktop entry's id, which the desktop matches the window to.
+inline constexpr std::string_view DesktopEntryId = "io.github.zorventala.Zorventala";
+// The window's class (WM_CLASS on X11), the desktop entry's StartupWMClass.
+inline constexpr std::string_view WindowClass = "zorventala";
+
+// Right after the application object exists: the same style and font on
+// every machine, and the window known to the desktop by its entry, class and
+// icon. Sizes follow the desktop's scale as Qt reads it (the screen's logical
+// DPI, QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS); at scale 1 they are the
+// layout's pixels.
 void ConfigureApplication(QApplication& app);
 
 struct TColor {

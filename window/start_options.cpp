@@ -18,14 +18,6 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
   return options;
 }
 
-std::optional<std::filesystem::path> UserDataDirectory(const char* xdgDataHome, const char* home) {
-  if (xdgDataHome != nullptr && std::filesystem::path(xdgDataHome).is_absolute())
-    return std::filesystem::path(xdgDataHome) / "zorventala";
-  if (home != nullptr && std::filesystem::path(home).is_absolute())
-    return std::filesystem::path(home) / ".local" / "share" / "zorventala";
-  return std::nullopt;
-}
-
 std::string WindowHelpText() {
   return std::string(
              "Usage: zorventala [OPTION]\n"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "database/user_data_directory.h"
+
 namespace zv {
 
 // The option the desktop entry passes: the database lives in the user's data
@@ -22,11 +24,6 @@ struct WindowOptions {
 
 // args without the program's name, and without what Qt took for itself.
 WindowOptions ParseWindowOptions(const std::vector<std::string>& args);
-
-// $XDG_DATA_HOME/zorventala, or ~/.local/share/zorventala when XDG_DATA_HOME
-// is unset, empty or relative (which the XDG rules tell to ignore); nothing
-// without a usable home either.
-std::optional<std::filesystem::path> UserDataDirectory(const char* xdgDataHome, const char* home);
 
 std::string WindowHelpText();
 

@@ -250,7 +250,6 @@ class WindowHarness : public QObject {
 // it up, then every test function, or those named on the command line.
 template <class Test>
 int RunWindowTests(int argc, char** argv) {
-  ui::PrepareBeforeApplication();
   QApplication app(argc, argv);
   ui::ConfigureApplication(app);
   Test test;
