@@ -25,8 +25,8 @@ end
 -- pandoc gives a table 70 ens, more than an 80-column terminal leaves beside
 -- the indent and the gaps between columns.
 function Table(t)
-  for i, spec in ipairs(t.colspecs) do
-    if type(spec[2]) == "number" then t.colspecs[i] = {spec[1], spec[2] * 0.88} end
+  for i, column in ipairs(t.colspecs) do
+    if type(column[2]) == "number" then t.colspecs[i] = {column[1], column[2] * 0.88} end
   end
   return t
 end
