@@ -32,6 +32,7 @@
 #include "board/position_text.h"
 #include "database/analysis.h"
 #include "database/build.h"
+#include "database/difficulty.h"
 #include "database/explore.h"
 #include "database/mapped_store.h"
 #include "database/play.h"
@@ -39,6 +40,7 @@
 #include "database/user_data_directory.h"
 #include "database/verify.h"
 #include "database/worker_threads.h"
+#include "record/record.h"
 
 namespace zv {
 
@@ -133,6 +135,7 @@ enum Option : unsigned {
   JsonOption = 1u << 4,
   BatchOption = 1u << 5,
   UserDataOption = 1u << 6,
+  BandOption = 1u << 7,
 };
 
 struct Invocation {
@@ -144,6 +147,7 @@ struct Invocation {
   std::optional<uint64_t> seed;
   bool json = false;
   bool batch = false;
+  std::optional<Band> band;
   std::vector<std::string> words;  // everything that is not an option
 };
 
@@ -232,6 +236,13 @@ bool ParseInvocation(std::string_view command, Arguments args, unsigned accepted
         return false;
       }
       invocation.seed = seed;
+    } else if (name == "--band" && (accepted & BandOption)) {
+      if (!takeValue("a band")) return false;
+      invocation.band = ParseBand(*value);
+      if (!invocation.band) {
+        Complain(context, command) << "--band needs easy, medium or hard, not '" << *value << "'\n";
+        return false;
+      }
     } else {
       Complain(context, command) << "unknown option '" << arg << "' (see zorventala-cli --help)\n";
       return false;
@@ -809,13 +820,87 @@ int RunReview(std::string_view name, Arguments args, Context& context) {
   return ExitOk;
 }
 
+// ---------------------------------------------------------------------------
+// Difficulty
+
+int RunDifficulty(std::string_view name, Arguments args, Context& context) {
+  Invocation invocation;
+  if (!ParseInvocation(name, args, DirOption | JsonOption, context, invocation)) return ExitBadUsage;
+  TPosition p;
+  if (!ReadPosition(name, invocation.words, context.err, p, PieceCountRule::Any)) return ExitBadUsage;
+  std::ostream& out = context.out;
+  // As analyze answers it: the board's message alone, no database needed.
+  if (PieceCount(p) != PiecesInPlacement) {
+    if (invocation.json) {
+      std::string text;
+      AppendWrongPieceCountJson(text, p);
+      out << text << '\n';
+    } else {
+      out << WrongPieceCountText << '\n';
+    }
+    return ExitOk;
+  }
+  MappedStore store;
+  // The walk reads bytes all over the file: every cached page is mapped at
+  // once rather than one fault at a time.
+  if (!OpenMappedStore(name, invocation.dir, store, context, MappedFile::Access::Everything)) return ExitFailure;
+
+  const Difficulty difficulty = MeasureDifficulty(p, store);
+  if (ReportDamageRead(name, store, invocation.dir, context)) return ExitFailure;
+  if (!difficulty.ok) {
+    Complain(context, name) << difficulty.error << '\n';
+    return ExitFailure;
+  }
+  if (invocation.json) {
+    out << JsonText(DifficultyJson(p, difficulty)) << '\n';
+    return ExitOk;
+  }
+  char measures[96];
+  std::snprintf(measures, sizeof measures, "onlyMoves %.2f\nbits %.1f\n", difficulty.onlyMoves, difficulty.bits);
+  out << "distance " << difficulty.distance << "\nlines " << LineCountText(difficulty.lines) << '\n'
+      << measures << "band " << (difficulty.band == Band::None ? "none" : BandName(difficulty.band)) << '\n';
+  for (const DifficultyStep& step : difficulty.steps)
+    out << MoveText(step.move) << '\t' << step.optimal << '\t' << step.legal << (step.Only() ? "\tonly" : "") << '\n';
+  return ExitOk;
+}
+
+int RunRandomInBand(std::string_view name, const Invocation& invocation, Context& context) {
+  MappedStore store;
+  // Every byte is counted, then the draws walk their optimal lines.
+  if (!OpenMappedStore(name, invocation.dir, store, context, MappedFile::Access::Everything)) return ExitFailure;
+  uint64_t seed = 0;
+  if (invocation.seed) {
+    seed = *invocation.seed;
+  } else {
+    std::random_device entropy;
+    seed = (uint64_t{entropy()} << 32) | entropy();
+  }
+  const BandDrawResult drawn = RandomPlacementInBand(*invocation.distance, *invocation.band, seed, store);
+  if (ReportDamageRead(name, store, invocation.dir, context)) return ExitFailure;
+  if (!drawn.ok) {
+    Complain(context, name) << drawn.error << '\n';
+    return ExitFailure;
+  }
+  context.out << SquaresText(drawn.position) << '\n';
+  return ExitOk;
+}
+
 int RunRandom(std::string_view name, Arguments args, Context& context) {
   Invocation invocation;
-  if (!ParseInvocation(name, args, DirOption | DistanceOption | SeedOption, context, invocation)) return ExitBadUsage;
+  if (!ParseInvocation(name, args, DirOption | DistanceOption | SeedOption | BandOption, context, invocation))
+    return ExitBadUsage;
   if (!ExpectNoWords(name, invocation, context)) return ExitBadUsage;
   if (!invocation.distance) {
     Complain(context, name) << "missing --distance K (0 to " << MaxPackedDistance << ")\n";
     return ExitBadUsage;
+  }
+  if (invocation.band) {
+    if (*invocation.distance < 1 || *invocation.distance > MaxBandDistance) {
+      Complain(context, name) << "--band needs --distance from 1 to " << MaxBandDistance
+                              << ": the goal has no band, and no placement is farther\n";
+      return ExitBadUsage;
+    }
+    return RunRandomInBand(name, invocation, context);
   }
   MappedStore store;
   if (!OpenMappedStore(name, invocation.dir, store, context, MappedFile::Access::Sequential)) return ExitFailure;
@@ -931,6 +1016,136 @@ int RunVerify(std::string_view name, Arguments args, Context& context) {
   return ExitOk;
 }
 
+// ---------------------------------------------------------------------------
+// The player's record
+
+enum class HistoryFormat { Text, Json, Csv };
+
+// The file: --file PATH, else the user's record; false after reporting.
+bool ParseHistoryArguments(std::string_view name, Arguments args, Context& context, HistoryFormat& format,
+                           fs::path& file) {
+  std::optional<fs::path> given;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if ((arg == "--json" || arg == "--csv") && format == HistoryFormat::Text) {
+      format = arg == "--json" ? HistoryFormat::Json : HistoryFormat::Csv;
+    } else if (arg == "--json" || arg == "--csv") {
+      Complain(context, name) << "--json and --csv exclude each other\n";
+      return false;
+    } else if (arg == "--file" || arg.starts_with("--file=")) {
+      std::string value = arg == "--file" ? (i + 1 < args.size() ? args[++i] : "") : arg.substr(7);
+      if (value.empty()) {
+        Complain(context, name) << "--file needs a path\n";
+        return false;
+      }
+      given = value;
+    } else if (arg.starts_with("--")) {
+      Complain(context, name) << "unknown option '" << arg << "' (see zorventala-cli --help)\n";
+      return false;
+    } else {
+      Complain(context, name) << "unexpected argument '" << arg << "'\n";
+      return false;
+    }
+  }
+  if (given) {
+    file = *given;
+    return true;
+  }
+  const std::optional<fs::path> user = RecordFilePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (!user) {
+    Complain(context, name) << "neither XDG_DATA_HOME nor HOME is an absolute path; give the record with --file\n";
+    return false;
+  }
+  file = *user;
+  return true;
+}
+
+Json HistoryJson(const PuzzleEntry& puzzle) {
+  Json row;
+  row["index"] = puzzle.index;
+  row["distance"] = puzzle.distance;
+  row["band"] = puzzle.band ? Json(*puzzle.band) : Json(nullptr);
+  row["bits"] = puzzle.bits ? Json(*puzzle.bits) : Json(nullptr);
+  row["started"] = puzzle.started;
+  row["ended"] = puzzle.ended ? Json(*puzzle.ended) : Json(nullptr);
+  row["seconds"] = puzzle.seconds;
+  Json moves = Json::array();
+  for (const SquareMove& move : puzzle.moves) moves.push_back(MoveText(move));
+  row["moves"] = moves;
+  row["solved"] = puzzle.solved;
+  row["movesLost"] = puzzle.movesLost;
+  row["hints"] = puzzle.hints;
+  row["takebacks"] = puzzle.takebacks;
+  row["restarts"] = puzzle.restarts;
+  return row;
+}
+
+// A field as RFC 4180 has it: quoted when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + '"';
+}
+
+// The JSON row's values as fields: null empty, the moves one field
+// separated by spaces; separated by commas or, for the text form, tabs.
+std::string HistoryFields(const Json& row, bool csv) {
+  std::string line;
+  bool first = true;
+  for (const auto& [key, value] : row.items()) {
+    std::string field;
+    if (value.is_null()) {
+      field = csv ? "" : "-";
+    } else if (value.is_string()) {
+      field = value.get<std::string>();
+    } else if (value.is_array()) {
+      for (const Json& move : value) {
+        if (!field.empty()) field += ' ';
+        field += move.get<std::string>();
+      }
+    } else {
+      field = JsonText(value);
+    }
+    line += first ? "" : (csv ? "," : "\t");
+    line += csv ? CsvField(field) : field;
+    first = false;
+  }
+  return line;
+}
+
+int RunHistory(std::string_view name, Arguments args, Context& context) {
+  HistoryFormat format = HistoryFormat::Text;
+  fs::path file;
+  if (!ParseHistoryArguments(name, args, context, format, file)) return ExitBadUsage;
+  TRecord record;
+  std::vector<PuzzleEntry> puzzles;
+  if (!record.Open(file, {.readOnly = true}) || !record.ReadPuzzles(puzzles)) {
+    Complain(context, name) << record.Problem().message << '\n';
+    return ExitFailure;
+  }
+  const std::string header =
+      "index,distance,band,bits,started,ended,seconds,moves,solved,movesLost,hints,takebacks,"
+      "restarts";
+  if (format == HistoryFormat::Csv) context.out << header << '\n';
+  if (format == HistoryFormat::Text) {
+    std::string tabs = header;
+    std::replace(tabs.begin(), tabs.end(), ',', '\t');
+    context.out << tabs << '\n';
+  }
+  for (const PuzzleEntry& puzzle : puzzles) {
+    const Json row = HistoryJson(puzzle);
+    context.out << (format == HistoryFormat::Json ? JsonText(row) : HistoryFields(row, format == HistoryFormat::Csv))
+                << '\n';
+  }
+  context.out.flush();
+  if (!context.out) {
+    Complain(context, name) << "cannot write the history\n";
+    return ExitFailure;
+  }
+  return ExitOk;
+}
+
 constexpr Command Commands[] = {
     {"index", "index POSITION", "print the index of a placement", RunIndex},
     {"squares", "squares POSITION", "print the ten squares in scan order (c3 first, h8 last)", RunSquares},
@@ -948,10 +1163,18 @@ constexpr Command Commands[] = {
     {"review", "review [--dir DIR] POSITION MOVES",
      "score the moves played from a position: each move, its distance after, the moves it lost; then the result",
      RunReview},
-    {"random", "random --distance K [--seed S] [--dir DIR]", "a random placement at exactly distance K", RunRandom},
+    {"random", "random --distance K [--seed S] [--dir DIR] [--band easy|medium|hard]",
+     "a random placement at exactly distance K; with --band, one of that third of them by difficulty", RunRandom},
+    {"difficulty", "difficulty [--dir DIR] [--json] POSITION",
+     "how hard a placement is beyond its distance: lines with distance, lines, onlyMoves, bits and band, "
+     "then the choice at each move of solve's line (below)",
+     RunDifficulty},
     {"verify", "verify [--dir DIR] [--json]", "check the database against the rules of breadth-first search",
      RunVerify},
     {"stats", "stats [--dir DIR] [--json]", "the number of placements at each distance, as a bar chart", RunStats},
+    {"history", "history [--json | --csv] [--file PATH]",
+     "every puzzle the window recorded, oldest first: one line each, with a header (tabs), JSON Lines or CSV",
+     RunHistory},
 };
 
 void PrintHelp(std::ostream& out) {
@@ -972,18 +1195,49 @@ void PrintHelp(std::ostream& out) {
       << MaxPackedDistance
       << "\n"
          "  --seed S      random: the same seed gives the same placement (default: a fresh one)\n"
-         "  --json        analyze, solve, stats, verify: the answer as one JSON document\n"
+         "  --band B      random: easy, medium or hard, the third of the placements at the\n"
+         "                distance that the placement's bits fall in (distances 1.."
+      << MaxBandDistance
+      << ")\n"
+         "  --json        analyze, solve, difficulty, stats, verify: the answer as one JSON document;\n"
+         "                history: one JSON object a line (JSON Lines)\n"
          "  --batch       analyze: positions from standard input, one a line; one JSON object\n"
          "                a line for each (exit status 2 when any line is not a position)\n"
+         "  --csv         history: comma-separated values with a header row\n"
+         "  --file PATH   history: the record to read (default: record.sqlite in\n"
+         "                $XDG_DATA_HOME/zorventala, by default ~/.local/share/zorventala);\n"
+         "                opened read-only, it never blocks a window\n"
          "\nA POSITION is ten square names c3..h8 (any order, any case, separated by\n"
          "spaces or commas, as separate arguments or as one) or one index 0.."
       << PositionCount - 1
       << ".\n"
-         "analyze also takes any other number of distinct squares, as the board does.\n"
+         "analyze and difficulty also take any other number of distinct squares, as the\n"
+         "board does, and print its message.\n"
          "MOVES are moves in the table's notation (d5e5: from d5 to e5, however the\n"
          "piece gets there), separated by spaces or commas, as one argument or several.\n"
+         "\ndifficulty, for a placement p at distance d > 0 (the goal: lines 1, the rest 0):\n"
+         "  moves      the distinct placements p leads to (chains of hops ending on the same\n"
+         "             square are one move); legal(p) is their number, and the optimal ones\n"
+         "             lead to distance d-1\n"
+         "  lines      the distinct optimal lines to the goal: the sum of lines(s) over the\n"
+         "             optimal moves s; exact\n"
+         "  onlyMoves  the expected number of positions with a single optimal move on an\n"
+         "             optimal line drawn with each optimal move equally likely:\n"
+         "             [one optimal move] + the mean of onlyMoves(s) over the optimal moves\n"
+         "  bits       -log2 P(p), P(p) being the chance that uniform picks among all legal\n"
+         "             moves follow an optimal line to the end: the sum of P(s) over the\n"
+         "             optimal moves, over legal(p); the rating\n"
+         "  band       easy, medium or hard: the third of the placements at distance d\n"
+         "             that bits(p) falls in, cut at boundaries drawn from a sample of "
+      << BandSampleSize
+      << "\n"
+         "             placements per distance (every placement up to distance "
+      << BandWholeDistance
+      << ")\n"
+         "  then one line per move of solve's line: the move, a tab, the optimal moves,\n"
+         "  a tab, the legal moves, and a tab and 'only' where there was one optimal move.\n"
          "\nzorventala-cli --help prints this text, zorventala-cli --version the version.\n"
-         "\nExit status: 0 done, 1 a missing or damaged database or a failed check,\n"
+         "\nExit status: 0 done, 1 a missing or damaged database or record or a failed check,\n"
          "2 bad arguments, 130 interrupted by Ctrl+C (129 by SIGHUP, 143 by SIGTERM).\n";
 }
 

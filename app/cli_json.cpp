@@ -160,4 +160,30 @@ Json OptimalLineJson(const TPosition& p, const OptimalLineResult& line) {
   return document;
 }
 
+Json DifficultyJson(const TPosition& p, const Difficulty& difficulty) {
+  constexpr LineCount ExactInDoubles = LineCount{1} << 53;
+  Json steps = Json::array();
+  for (const DifficultyStep& step : difficulty.steps)
+    steps.push_back(
+        Json{{"move", MoveText(step.move)}, {"optimal", step.optimal}, {"legal", step.legal}, {"only", step.Only()}});
+  Json document;
+  document["squares"] = SquaresJson(p);
+  document["index"] = RankPosition(p);
+  document["distance"] = difficulty.distance;
+  if (difficulty.lines <= ExactInDoubles) {
+    document["lines"] = static_cast<uint64_t>(difficulty.lines);
+  } else {
+    document["lines"] = LineCountText(difficulty.lines);
+  }
+  document["onlyMoves"] = difficulty.onlyMoves;
+  document["bits"] = difficulty.bits;
+  if (difficulty.band == Band::None) {
+    document["band"] = nullptr;
+  } else {
+    document["band"] = BandName(difficulty.band);
+  }
+  document["steps"] = std::move(steps);
+  return document;
+}
+
 }  // namespace zv

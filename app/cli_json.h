@@ -12,6 +12,7 @@
 
 #include "board/position.h"
 #include "database/analysis.h"
+#include "database/difficulty.h"
 #include "database/explore.h"
 
 namespace zv {
@@ -40,5 +41,11 @@ Json SquaresJson(const TPosition& p);
 // {"squares":[...],"index":N,"distance":D,"steps":[{"move":"f6f7","distance":2},...]}
 // for a line that reached the goal.
 Json OptimalLineJson(const TPosition& p, const OptimalLineResult& line);
+
+// {"squares":[...],"index":N,"distance":D,"lines":L,"onlyMoves":X,"bits":B,"band":"hard",
+//  "steps":[{"move":"e3e4","optimal":3,"legal":45,"only":false},...]} for measures that are ok;
+// lines is a string of digits past 2^53, where a JSON reader's doubles stop being exact,
+// and band is null for the goal.
+Json DifficultyJson(const TPosition& p, const Difficulty& difficulty);
 
 }  // namespace zv

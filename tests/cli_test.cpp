@@ -13,11 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/cli_json.h"
 #include "app/version.h"
 #include "board/moves.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
 #include "database/build.h"
+#include "database/difficulty.h"
 #include "database/explore.h"
 #include "database/stores.h"
 #include "distance_fixture.h"
@@ -103,6 +105,16 @@ TEST(Cli, BadInputIsReportedWithStatusTwo) {
       {"random", "--distance", "3", "--json"},
       {"build", "--json"},
       {"solve", "--batch"},
+      {"difficulty"},
+      {"difficulty", "z9"},
+      {"difficulty", "h5", "h5"},
+      {"difficulty", "--batch", "44989"},
+      {"difficulty", "--seed", "1", "44989"},
+      {"random", "--distance", "3", "--band"},
+      {"random", "--distance", "3", "--band", "extreme"},
+      {"random", "--distance", "0", "--band", "easy"},
+      {"random", "--distance", "22", "--band", "hard"},
+      {"analyze", "--band", "easy", "44989"},
   };
   for (const auto& args : cases) {
     const CliRun run = Cli(args);
@@ -123,11 +135,29 @@ TEST(Cli, VersionIsTheProjectVersion) {
 TEST(Cli, HelpListsTheCommands) {
   const CliRun run = Cli({"--help"});
   EXPECT_EQ(run.status, ExitOk);
-  for (const char* text :
-       {"index POSITION", "squares POSITION", "moves POSITION", "build [--dir DIR | --user-data] [--force]",
-        "analyze [--dir DIR] [--json] POSITION", "analyze [--dir DIR] --batch", "solve [--dir DIR] [--json] POSITION",
-        "--json", "--batch", "random --distance K [--seed S] [--dir DIR]", "verify [--dir DIR]", "stats [--dir DIR]",
-        "--dir DIR", "--force", "--distance K", "--seed S", "Зорвентала.dat"})
+  for (const char* text : {"index POSITION",
+                           "squares POSITION",
+                           "moves POSITION",
+                           "build [--dir DIR | --user-data] [--force]",
+                           "analyze [--dir DIR] [--json] POSITION",
+                           "analyze [--dir DIR] --batch",
+                           "solve [--dir DIR] [--json] POSITION",
+                           "--json",
+                           "--batch",
+                           "random --distance K [--seed S] [--dir DIR]",
+                           "verify [--dir DIR]",
+                           "stats [--dir DIR]",
+                           "--dir DIR",
+                           "--force",
+                           "--distance K",
+                           "--seed S",
+                           "Зорвентала.dat",
+                           "difficulty [--dir DIR] [--json] POSITION",
+                           "--band easy|medium|hard",
+                           "onlyMoves",
+                           "bits",
+                           "band",
+                           "a sample of 500"})
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
 
@@ -146,8 +176,13 @@ TEST(CliDatabase, EveryDatabaseCommandReportsAMissingDatabaseWithStatusOne) {
   TempDir empty;
   const std::string dir = empty.path().string();
   const std::vector<std::vector<std::string>> cases = {
-      {"analyze", "--dir", dir, Goal}, {"solve", "--dir", dir, "44989"}, {"random", "--dir", dir, "--distance", "3"},
-      {"stats", "--dir", dir},         {"verify", "--dir", dir},
+      {"analyze", "--dir", dir, Goal},
+      {"solve", "--dir", dir, "44989"},
+      {"random", "--dir", dir, "--distance", "3"},
+      {"random", "--dir", dir, "--distance", "3", "--band", "hard"},
+      {"difficulty", "--dir", dir, "44989"},
+      {"stats", "--dir", dir},
+      {"verify", "--dir", dir},
   };
   for (const auto& args : cases) {
     const CliRun run = Cli(args);
@@ -337,9 +372,9 @@ TEST(CliDatabase, DamagedOrShortDatabaseIsRefusedWithStatusOne) {
     file.seekp(123456789);
     file.put(static_cast<char>(99));
   }
-  // analyze and solve read only the bytes they need, so they are asked about
-  // the damaged placement itself; random reads every byte of the mapped file,
-  // stats loads the whole file into the packed store.
+  // analyze, solve and difficulty read only the bytes they need, so they are
+  // asked about the damaged placement itself; random reads every byte of the
+  // mapped file, stats loads the whole file into the packed store.
   const std::string damagedIndex = "123456789";
   struct Case {
     const TempDir& dir;
@@ -358,6 +393,8 @@ TEST(CliDatabase, DamagedOrShortDatabaseIsRefusedWithStatusOne) {
              {"analyze", "--dir", dir, damagedIndex},
              {"solve", "--dir=" + dir, damagedIndex},
              {"random", "--distance", "1", "--dir", dir},
+             {"random", "--distance", "1", "--band", "easy", "--dir", dir},
+             {"difficulty", "--dir", dir, damagedIndex},
              {"stats", "--dir", dir},
          }) {
       const CliRun run = Cli(args);
@@ -692,6 +729,113 @@ TEST_F(CliOnDatabase, AnalyzeBatchAnswersEveryLineAndReportsBadOnes) {
   const CliRun empty = Run({"analyze", "--batch"}, "");
   EXPECT_EQ(empty.status, ExitOk);
   EXPECT_EQ(empty.out, "");
+}
+
+TEST_F(CliOnDatabase, DifficultyPrintsTheMeasuresAndSolvesLineWithItsChoices) {
+  const int32_t start = FirstIndexAt(Depth);
+  MappedStore mapped;
+  ASSERT_TRUE(mapped.Open(DatabasePath(*dir)).Clean());
+  const Difficulty expected = MeasureDifficulty(Unranked(start), mapped);
+  ASSERT_TRUE(expected.ok);
+  const OptimalLineResult line = OptimalLine(Unranked(start), *store);
+
+  const CliRun plain = Run({"difficulty", std::to_string(start)});
+  ASSERT_EQ(plain.status, ExitOk) << plain.err;
+  EXPECT_TRUE(plain.err.empty());
+  const std::vector<std::string> lines = Lines(plain.out);
+  const auto depth = static_cast<std::size_t>(Depth);
+  ASSERT_EQ(lines.size(), 5 + depth) << plain.out;
+  char figures[64];
+  std::snprintf(figures, sizeof figures, "onlyMoves %.2f|bits %.1f", expected.onlyMoves, expected.bits);
+  EXPECT_EQ(lines[0], "distance 4");
+  EXPECT_EQ(lines[1], "lines " + LineCountText(expected.lines));
+  EXPECT_EQ(lines[2] + "|" + lines[3], figures);
+  EXPECT_EQ(lines[4], "band " + std::string(BandName(expected.band)));
+  for (std::size_t k = 0; k < depth; ++k) {
+    const DifficultyStep& step = expected.steps[k];
+    EXPECT_EQ(lines[5 + k], line.steps[k].notation + "\t" + std::to_string(step.optimal) + "\t" +
+                                std::to_string(step.legal) + (step.Only() ? "\tonly" : ""));
+  }
+
+  // The JSON parsed back holds the full values.
+  const CliRun run = Run({"difficulty", "--json", std::to_string(start)});
+  ASSERT_EQ(run.status, ExitOk) << run.err;
+  const json object = json::parse(run.out);
+  EXPECT_EQ(object.at("index").get<int32_t>(), start);
+  EXPECT_EQ(object.at("distance").get<int>(), Depth);
+  EXPECT_EQ(std::to_string(object.at("lines").get<uint64_t>()), LineCountText(expected.lines));
+  EXPECT_EQ(object.at("onlyMoves").get<double>(), expected.onlyMoves);
+  EXPECT_EQ(object.at("bits").get<double>(), expected.bits);
+  EXPECT_EQ(object.at("band").get<std::string>(), BandName(expected.band));
+  ASSERT_EQ(object.at("steps").size(), depth);
+  for (std::size_t k = 0; k < depth; ++k) {
+    const json& step = object["steps"][k];
+    EXPECT_EQ(step.at("move").get<std::string>(), line.steps[k].notation);
+    EXPECT_EQ(step.at("optimal").get<int>(), expected.steps[k].optimal);
+    EXPECT_EQ(step.at("legal").get<int>(), expected.steps[k].legal);
+    EXPECT_EQ(step.at("only").get<bool>(), expected.steps[k].Only());
+  }
+
+  // The goal: one line, nothing else, no band.
+  EXPECT_EQ(Run({"difficulty", Goal}).out, "distance 0\nlines 1\nonlyMoves 0.00\nbits 0.0\nband none\n");
+  const json goal = json::parse(Run({"difficulty", "--json", Goal}).out);
+  EXPECT_EQ(goal.at("lines").get<int>(), 1);
+  EXPECT_EQ(goal.at("bits").get<double>(), 0.0);
+  EXPECT_TRUE(goal.at("band").is_null());
+  EXPECT_TRUE(goal.at("steps").empty());
+
+  // As analyze: other than ten pieces is the board's message; beyond the
+  // small database's radius the data has no way down.
+  EXPECT_EQ(Run({"difficulty", "c3", "d3"}).out, "Число фишек не равно 10\n");
+  EXPECT_EQ(Run({"difficulty", "--json", "c3", "d3"}).out, Run({"analyze", "--json", "c3", "d3"}).out);
+  const CliRun lost = Run({"difficulty", std::to_string(FirstIndexAt(31))});
+  EXPECT_EQ(lost.status, ExitFailure);
+  EXPECT_TRUE(lost.out.empty());
+  EXPECT_TRUE(Contains(lost.err, "zorventala-cli difficulty: the database has no way down from")) << lost.err;
+}
+
+TEST(CliJson, DifficultyLinesPast2To53AreDigits) {
+  Difficulty d;
+  d.ok = true;
+  d.distance = 21;
+  const LineCount exact = LineCount{1} << 53;
+  const struct {
+    LineCount lines;
+    json expected;
+  } cases[] = {
+      {exact, json(uint64_t{9007199254740992})},
+      {exact + 1, json("9007199254740993")},
+      {LineCount{1} << 64, json("18446744073709551616")},
+  };
+  for (const auto& c : cases) {
+    d.lines = c.lines;
+    EXPECT_EQ(json::parse(JsonText(DifficultyJson(GoalPosition(), d))).at("lines"), c.expected);
+  }
+}
+
+TEST_F(CliOnDatabase, RandomInABandDrawsAPlacementOfThatBandRepeatablyBySeed) {
+  MappedStore mapped;
+  ASSERT_TRUE(mapped.Open(DatabasePath(*dir)).Clean());
+  double mostEasyBits = 0, leastHardBits = 1e9;
+  for (const char* band : {"easy", "medium", "hard"}) {
+    for (const char* seed : {"1", "2"}) {
+      const CliRun run = Run({"random", "--distance", "3", "--band", band, "--seed", seed});
+      ASSERT_EQ(run.status, ExitOk) << run.err;
+      const ParsedPosition drawn = ParsePosition(run.out);
+      ASSERT_TRUE(drawn.ok) << run.out;
+      const Difficulty measured = MeasureDifficulty(drawn.position, mapped);
+      EXPECT_EQ(measured.distance, 3);
+      EXPECT_EQ(BandName(measured.band), band);
+      EXPECT_EQ(Run({"random", "--seed=" + std::string(seed), "--band=" + std::string(band), "--distance=3"}).out,
+                run.out);
+      if (std::string(band) == "easy") mostEasyBits = std::max(mostEasyBits, measured.bits);
+      if (std::string(band) == "hard") leastHardBits = std::min(leastHardBits, measured.bits);
+    }
+  }
+  EXPECT_LT(mostEasyBits, leastHardBits);
+  const CliRun none = Run({"random", "--distance", "20", "--band", "easy"});
+  EXPECT_EQ(none.status, ExitFailure);
+  EXPECT_TRUE(Contains(none.err, "no placement is at distance 20")) << none.err;
 }
 
 TEST_F(CliOnDatabase, SolveAndStatsJson) {

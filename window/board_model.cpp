@@ -41,6 +41,18 @@ bool TBoardModel::ChangePosition(const TPosition& p) {
   return true;
 }
 
+bool TBoardModel::PutLiftedPiece(int from, int to) {
+  if (at_ == 0 || !IsPlayableCell(from) || !IsPlayableCell(to) || from == to) return false;
+  TPosition lifted = history_[at_ - 1];
+  if (lifted[from] != Piece) return false;
+  lifted[from] = EmptySquare;
+  if (!(lifted == Position()) || lifted[to] != EmptySquare) return false;
+  lifted[to] = Piece;
+  history_[at_] = lifted;
+  PositionChanged();
+  return true;
+}
+
 Refusal TBoardModel::Undo() {
   if (!CanUndo()) return Refusal::NothingToUndo;
   --at_;

@@ -56,6 +56,12 @@ class TBoardModel {
   // A step after an undo drops the steps that were undone. Returns false,
   // recording nothing, when p is the position already on the board.
   bool ChangePosition(const TPosition& p);
+  // The second half of a piece dragged on the board: the press took it off
+  // `from`, the release puts it on the empty square `to`. The move replaces
+  // the removal, so that the drag is one step of the history. False,
+  // changing nothing, when the last step was not the removal of the piece on
+  // from or to is not empty.
+  bool PutLiftedPiece(int from, int to);
   Refusal Undo();
   Refusal Redo();
   bool CanUndo() const { return at_ > 0; }

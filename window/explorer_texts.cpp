@@ -5,23 +5,25 @@
 #include "board/position_index.h"
 #include "board/position_text.h"
 #include "database/analysis.h"
+#include "window/translate.h"
 
 namespace zv {
 
 std::string RefusalText(Refusal refusal, int distance) {
   switch (refusal) {
     case Refusal::NoDatabase:
-      return "База данных не загружена: расстояния неизвестны.";
+      return QT_TRANSLATE_NOOP("Messages", "База данных не загружена: расстояния неизвестны.");
     case Refusal::NotAPlacement:
       return std::string(WrongPieceCountText);
     case Refusal::TableOutOfDate:
-      return "Таблица ходов относится к другой позиции.";
+      return QT_TRANSLATE_NOOP("Messages", "Таблица ходов относится к другой позиции.");
     case Refusal::AtGoal:
-      return "Фишки уже стоят на цели.";
+      return QT_TRANSLATE_NOOP("Messages", "Фишки уже стоят на цели.");
     case Refusal::NoOptimalMove:
-      return "База данных не знает оптимального хода из этой позиции: она неполная или повреждена.";
+      return QT_TRANSLATE_NOOP("Messages",
+                               "База данных не знает оптимального хода из этой позиции: она неполная или повреждена.");
     case Refusal::NoFartherPlacement:
-      return "В базе данных нет позиций дальше цели.";
+      return QT_TRANSLATE_NOOP("Messages", "В базе данных нет позиций дальше цели.");
     case Refusal::NoPlacementAtDistance:
       return "В базе данных нет позиций на расстоянии " + std::to_string(distance) + ".";
     case Refusal::None:

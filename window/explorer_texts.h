@@ -8,11 +8,12 @@
 
 #include "database/explore.h"
 #include "window/board_model.h"
+#include "window/translate.h"
 
 namespace zv {
 
-inline constexpr std::string_view OptimalLineTitle = "Оптимальная линия";
-inline constexpr std::string_view NewPuzzleTitle = "Новая задача";
+inline constexpr std::string_view OptimalLineTitle = QT_TRANSLATE_NOOP("Messages", "Оптимальная линия");
+inline constexpr std::string_view NewPuzzleTitle = QT_TRANSLATE_NOOP("Messages", "Новая задача");
 
 // Why a key did nothing; empty for the refusals that only beep.
 std::string RefusalText(Refusal refusal, int distance = 0);

@@ -1,17 +1,21 @@
 #pragma once
 
-// The help the window shows on F1: every mouse action and key, by mode.
+// The help the window shows on F1: the rules of the game and what the
+// numbers mean, then every mouse action and key, by mode. The keys come from
+// the table of commands.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "window/translate.h"
+
 namespace zv {
 
-inline constexpr std::string_view HelpTitle = "Справка";
+inline constexpr std::string_view HelpTitle = QT_TRANSLATE_NOOP("Help", "Справка");
 
 struct HelpRow {
-  std::string_view input;   // "Ctrl+Z", "щелчок по полю"
+  std::string input;        // "Ctrl+Z", "щелчок по полю"
   std::string_view action;  // what it does
 };
 
@@ -20,9 +24,14 @@ struct HelpSection {
   std::vector<HelpRow> rows;
 };
 
-const std::vector<HelpSection>& HelpSections();
+// The rules, one paragraph each.
+const std::vector<std::string_view>& HelpRules();
 
-// The sections as one HTML page of short tables.
-std::string HelpHtml();
+// The sections of the key tables: analysis, play, the window.
+std::vector<HelpSection> HelpSections();
+
+// The rules and the sections as one HTML page. translate turns each text
+// into the language shown.
+std::string HelpHtml(std::string (*translate)(std::string_view text) = nullptr);
 
 }  // namespace zv

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "window/translate.h"
+
 namespace zv {
 
 std::string LoadProblemsText(const LoadResult& r) {
@@ -24,6 +26,15 @@ std::string LoadProblemsText(const LoadResult& r) {
 }
 
 std::string BuildFailedText(const std::string& reason) { return "Не удалось рассчитать базу данных: " + reason + "."; }
+
+std::string BuildQuestionDetail(const std::string& dir, bool userFolder) {
+  return std::string(QT_TRANSLATE_NOOP("Messages",
+                                       "Да: расчёт займёт несколько секунд, файл базы данных (около 254 МБ) "
+                                       "будет записан ")) +
+         (userFolder ? QT_TRANSLATE_NOOP("Messages", "в папку пользователя ")
+                     : QT_TRANSLATE_NOOP("Messages", "в текущую папку ")) +
+         dir + ".";
+}
 
 std::string DirectoryFailedText(const std::string& dir, const std::string& reason) {
   return "Не удалось создать папку для базы данных " + dir + ": " + reason + ".";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/stores.h"
+#include "window/translate.h"
 
 namespace zv {
 
@@ -19,8 +20,13 @@ std::string BuildFailedText(const std::string& reason);
 // The directory chosen for the database could not be created.
 std::string DirectoryFailedText(const std::string& dir, const std::string& reason);
 
+// The second line of the question whether to compute the database: what
+// Yes does, and where the file goes (the user's data folder or the current
+// one).
+std::string BuildQuestionDetail(const std::string& dir, bool userFolder);
+
 // Shown when there is no memory for the distances.
 inline constexpr const char* NoMemoryForStoreText =
-    "Недостаточно памяти для базы данных; расстояния будут показаны как 0.";
+    QT_TRANSLATE_NOOP("Messages", "Недостаточно памяти для базы данных; расстояния будут показаны как 0.");
 
 }  // namespace zv

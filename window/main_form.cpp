@@ -1,10 +1,19 @@
 #include "window/main_form.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QPalette>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +24,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/version.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
 #include "database/play.h"
@@ -28,20 +38,35 @@ namespace zv {
 
 namespace {
 
-// The modifiers a key's command depends on; keypad and group switches do not count.
-struct Held {
-  bool plain;      // none
-  bool letter;     // none or Shift alone, as for a capital
-  bool ctrl;       // Ctrl alone
-  bool ctrlShift;  // Ctrl and Shift
-};
+// A text of the logic's tables, in the language shown.
+QString Translated(const char* context, std::string_view text) {
+  return QCoreApplication::translate(context, std::string(text).c_str());
+}
 
-Held HeldKeys(Qt::KeyboardModifiers shift) {
+// The key as the table of commands spells it: Return and the keypad's Enter
+// alike, the keypad's keys as the main ones.
+std::string KeyText(int key, Qt::KeyboardModifiers shift) {
+  if (key == Qt::Key_Return) key = Qt::Key_Enter;
   const Qt::KeyboardModifiers held =
       shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  const bool plain = held == Qt::NoModifier;
-  return {plain, plain || held == Qt::ShiftModifier, held == Qt::ControlModifier,
-          held == (Qt::ControlModifier | Qt::ShiftModifier)};
+  return QKeySequence(QKeyCombination(held, static_cast<Qt::Key>(key)))
+      .toString(QKeySequence::PortableText)
+      .toStdString();
+}
+
+// The largest zoom step whose window fits the screen's free area, frame and
+// all, but no larger than wanted.
+int LargestFittingZoom(int wanted, int barsHeight) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return wanted;
+  constexpr int FrameWidth = 16, FrameHeight = 48;  // what the desktop adds around the window, at most
+  const QRect available = screen->availableGeometry();
+  int fitting = ZoomSteps.front();
+  for (const int step : ZoomSteps)
+    if (step <= wanted && ui::Zoomed(FormClientWidth, step) + FrameWidth <= available.width() &&
+        ui::Zoomed(FormClientHeight, step) + barsHeight * step / 100 + FrameHeight <= available.height())
+      fitting = step;
+  return fitting;
 }
 
 struct ButtonPlace {
@@ -73,18 +98,26 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
   setPalette(face);
   setAutoFillBackground(true);
   setCursor(Qt::PointingHandCursor);
+  MenuBar()->setCursor(Qt::ArrowCursor);
+  StatusBar()->setCursor(Qt::ArrowCursor);
+  CreateMenus();
+  databaseNote_ = new QLabel(tr("Нет базы данных: Игра → Рассчитать базу данных…"), StatusBar());
+  puzzleLabel_ = new QLabel(StatusBar());
+  modeLabel_ = new QLabel(StatusBar());
+  modeLabel_->setContentsMargins(0, 0, 4, 0);  // clear of the window's edge
+  for (QLabel* label : {databaseNote_, puzzleLabel_, modeLabel_}) StatusBar()->addPermanentWidget(label);
   SetCaption(InitialCaption);
   move(FormLeft, FormTop);
-  resize(FormClientWidth, FormClientHeight);
+  SetClientSize(FormClientWidth, FormClientHeight);
   // The grid has the focus, yet the window's keys must reach the window.
   SetKeyPreview(true);
 
   StringGrid1 = new ui::TStringGrid(
-      this,
+      ClientArea(),
       {.left = 280, .top = 8, .width = 109, .height = 265, .columnWidths = {51, 27}, .rowCount = 50, .rowHeight = 16});
   for (std::size_t i = 0; i < Buttons.size(); ++i) {
     const ButtonPlace& place = ButtonPlaces[i];
-    Buttons[i] = new QPushButton(QString::fromLatin1(place.text), this);
+    Buttons[i] = new QPushButton(QString::fromLatin1(place.text), ClientArea());
     Buttons[i]->setGeometry(place.left, place.top, place.width, place.height);
     Buttons[i]->hide();
   }
@@ -92,7 +125,10 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
   connect(Buttons[4], &QPushButton::clicked, this, [this] { Button5Click(); });
   bool valid = false;
   const int zoom = Settings().value(Latin1(ZoomSettingKey), ZoomSteps.front()).toInt(&valid);
-  if (valid && IsZoomStep(zoom)) ApplyZoom(zoom);
+  // A zoom saved on a larger screen: the largest step that fits this one,
+  // and the saved one again on the larger screen.
+  ApplyZoom(valid && IsZoomStep(zoom) ? LargestFittingZoom(zoom, BarsHeight()) : ZoomSteps.front());
+  UpdateCommands();
   Created();
 }
 
@@ -104,7 +140,8 @@ void TForm1::SetZoom(int percent) {
 
 void TForm1::ApplyZoom(int percent) {
   SetZoomPercent(percent);
-  resize(ui::Zoomed(FormClientWidth, percent), ui::Zoomed(FormClientHeight, percent));
+  SetClientSize(ui::Zoomed(FormClientWidth, percent), ui::Zoomed(FormClientHeight, percent));
+  for (const auto& [step, action] : zoomActions_) action->setChecked(step == percent);
   StringGrid1->SetZoom(percent);
   for (std::size_t i = 0; i < Buttons.size(); ++i) {
     const ButtonPlace& place = ButtonPlaces[i];
@@ -121,7 +158,59 @@ void TForm1::StepZoom(int direction) {
   SetZoom(*next);
 }
 
-void TForm1::ShowHelp() { ui::ShowHelpWindow(this, HelpTitle, HelpHtml(), Zoom()); }
+void TForm1::ShowHelp() {
+  const std::string html = HelpHtml([](std::string_view text) { return Translated("Help", text).toStdString(); });
+  ui::ShowHelpWindow(this, tr("Справка").toStdString(), html, Zoom());
+}
+
+void TForm1::ShowAbout() {
+  ui::ShowMessage(this, tr("Зорвентала %1\n\nРасстояния до цели всех 254 186 856 расстановок десяти фишек на доске "
+                           "6×6: анализ позиции и игра.")
+                            .arg(QString::fromLatin1(ProgramVersion))
+                            .toStdString());
+}
+
+void TForm1::CreateMenus() {
+  for (const MenuId menuId : MenuBarOrder) {
+    QMenu* menu = MenuBar()->addMenu(Translated(CommandsContext, MenuTitle(menuId)));
+    for (const Command& command : Commands()) {
+      if (command.menu != menuId) continue;
+      if (command.startsGroup) menu->addSeparator();
+      QString text = Translated(CommandsContext, command.text);
+      // The key is shown, not bound: keys reach the window's own handling,
+      // which works whatever has the focus and on either keyboard layout.
+      if (!command.keys.empty()) text += QLatin1Char('\t') + Translated(CommandsContext, KeyName(command.keys.front()));
+      QAction* action = menu->addAction(text);
+      action->setCheckable(command.checkable);
+      const CommandId id = command.id;
+      connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+      actions_[id] = action;
+    }
+    if (menuId != MenuId::View) continue;
+    menu->addSeparator();
+    auto* steps = new QActionGroup(menu);
+    for (const int step : ZoomSteps) {
+      QAction* action = menu->addAction(QStringLiteral("%1%").arg(step));
+      action->setCheckable(true);
+      steps->addAction(action);
+      connect(action, &QAction::triggered, this, [this, step] { SetZoom(step); });
+      zoomActions_.emplace_back(step, action);
+    }
+  }
+}
+
+void TForm1::UpdateCommands() {
+  const Mode mode = CurrentMode();
+  for (const auto& [id, action] : actions_) {
+    const Command& command = CommandOf(id);
+    action->setEnabled(WorksIn(command, mode) && (command.anyTime || !model_.Locked()));
+  }
+  actions_.at(CommandId::TogglePlay)->setChecked(playing_);
+  modeLabel_->setText(playing_ ? tr("Игра") : tr("Анализ"));
+  puzzleLabel_->setText(tr("Задача № %1").arg(RankPosition(game_.StartPosition())));
+  puzzleLabel_->setVisible(playing_);
+  databaseNote_->setVisible(!waitingForStore_ && !model_.Locked() && !model_.DatabaseLoaded());
+}
 
 TForm1::~TForm1() {
   closing_ = true;
@@ -144,7 +233,8 @@ void TForm1::FormActivate() {
     baseDir_ = std::filesystem::current_path(error);
     if (error) baseDir_ = ".";
   }
-  if (!std::filesystem::exists(DatabasePath(baseDir_), error) && ui::ConfirmYesNo(this, BuildQuestion)) {
+  if (!std::filesystem::exists(DatabasePath(baseDir_), error) &&
+      ui::ConfirmYesNo(this, BuildQuestion, BuildQuestionDetail(baseDir_.string(), databaseDir_.has_value()))) {
     // The store is created and loaded when the build has finished. What the
     // user did before the question belongs to the empty board, which the
     // build replaces: it is dropped.
@@ -155,6 +245,7 @@ void TForm1::FormActivate() {
   }
   CreateAndLoadStore();
   waitingForStore_ = false;
+  UpdateCommands();
   RunDeferred();
 }
 
@@ -170,8 +261,16 @@ void TForm1::Button5Click() {
   StartBuild();
 }
 
+void TForm1::AskAndBuild() {
+  if (baseDir_.empty()) return;  // start-up has not chosen the folder yet
+  if (!ui::ConfirmYesNo(this, BuildQuestion, BuildQuestionDetail(baseDir_.string(), databaseDir_.has_value()))) return;
+  if (playing_) LeavePlay();
+  StartBuild();
+}
+
 void TForm1::StartBuild() {
   model_.SetLocked(true);
+  UpdateCommands();
   builder_.Start(
       baseDir_,
       [this](const BuildProgress& progress) {
@@ -188,14 +287,18 @@ void TForm1::BuildFinished(const BuildResult& result) {
   builder_.Join();
   model_.SetLocked(false);
   if (closing_ || result.cancelled) return;
+  UpdateCommands();
   if (!result.completed) {
     // As when start-up fails before the store exists: analyses read 0.
     ui::ShowMessage(this, BuildFailedText(result.error));
     return;
   }
   model_.SetPosition(result.lastPosition);
-  Invalidate();
   CreateAndLoadStore();
+  UpdateCommands();
+  // As after a click: the build's last placement with its distance, table
+  // and numbers.
+  ShowNewPosition();
 }
 
 void TForm1::CreateAndLoadStore() {
@@ -217,11 +320,7 @@ void TForm1::CreateAndLoadStore() {
 }
 
 void TForm1::FormPaint(ui::TCanvas& canvas) {
-  if (playing_) {
-    std::optional<DraggedPiece> dragged;
-    if (drag_ && drag_->moved) dragged = DraggedPiece{drag_->cell, drag_->pointer};
-    return DrawPlayBoard(canvas, WindowBoard, game_, dragged);
-  }
+  if (playing_) return DrawPlayBoard(canvas, WindowBoard, game_, playInput_.Dragged());
   DrawBoard(canvas, WindowBoard.X0, WindowBoard.Y0, WindowBoard.Size, model_.Position());
   // Kept on screen until the board changes, however often the window repaints.
   for (const PieceBest& piece : model_.PieceNumbers()) WriteNumberOnSquare(canvas, piece.cell, piece.best);
@@ -233,21 +332,48 @@ void TForm1::FormPaint(ui::TCanvas& canvas) {
     canvas.EllipseOutline(x + 1, y + 1, x + WindowBoard.Size, y + WindowBoard.Size, HintRingWidth);
   }
   canvas.SetPenColor(savedPen);
+  if (lifted_ && liftedPointer_) DrawDraggedPiece(canvas, WindowBoard, *liftedPointer_);
 }
 
 void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
   if (waitingForStore_) return Defer([this, button, shift, x, y] { FormMouseDown(button, shift, x, y); });
   if (model_.Locked()) return;
-  if (playing_) return PlayMouseDown(x, y);
+  if (playing_) return PlayInputDone(playInput_.Press(x, y));
+  lifted_.reset();
+  liftedPointer_.reset();
   // The 10-pixel margin left of and above the board counts as the first
   // column and row.
   const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
   if (!hit) return;
   const int Cell = hit->cell;
   SetCaption(std::to_string(hit->column) + ":" + std::to_string(hit->rowFromTop) + ":" + std::to_string(Cell));
+  const bool hadPiece = model_.Position()[Cell] == Piece;
   if (model_.ToggleSquare(Cell) == TBoardModel::ToggleOutcome::Refused) ui::Beep();
+  if (hadPiece) lifted_ = Cell;
   Repaint();
   AnalyzePosition();
+}
+
+void TForm1::FormMouseMove(Qt::KeyboardModifiers, int x, int y) {
+  if (playing_ && playInput_.MoveTo(x, y) == TPlayInput::Outcome::Redraw) Invalidate();
+  if (playing_ || !lifted_) return;
+  const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
+  if (!liftedPointer_ && hit && hit->cell == *lifted_) return;
+  liftedPointer_ = ui::TPoint{x, y};
+  Invalidate();
+}
+
+void TForm1::FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+  // In the order of the presses they belong to.
+  if (waitingForStore_) return Defer([this, button, shift, x, y] { FormMouseUp(button, shift, x, y); });
+  if (model_.Locked()) return;
+  if (playing_) return PlayInputDone(playInput_.Release(x, y));
+  const std::optional<int> from = std::exchange(lifted_, std::nullopt);
+  if (std::exchange(liftedPointer_, std::nullopt)) Invalidate();
+  const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
+  // Released on the square it was pressed on: a click, which took the piece off.
+  if (!from || !hit || hit->cell == *from) return;
+  if (model_.PutLiftedPiece(*from, hit->cell)) ShowNewPosition();
 }
 
 void TForm1::AnalyzePosition() {
@@ -282,98 +408,87 @@ void TForm1::DisplayTable() {
   }
 }
 
-TForm1::Command TForm1::CommandOfKey(int key, Qt::KeyboardModifiers shift) {
-  const auto [plain, letter, ctrl, ctrlShift] = HeldKeys(shift);
-  switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return plain ? Command::PlaySelectedRow : Command::None;
-    case Qt::Key_Space:
-      return plain ? Command::PlayBestMove : Command::None;
-    case Qt::Key_Z:
-      return ctrl ? Command::Undo : ctrlShift ? Command::Redo : Command::None;
-    case Qt::Key_Y:
-      return ctrl ? Command::Redo : Command::None;
-    case Qt::Key_L:
-      return letter ? Command::ShowOptimalLine : Command::None;
-    case Qt::Key_H:
-      return letter ? Command::ShowHint : Command::None;
-    case Qt::Key_C:
-      return ctrl ? Command::CopyPosition : Command::None;
-    case Qt::Key_V:
-      return ctrl ? Command::PastePosition : Command::None;
-    case Qt::Key_N:
-      return ctrl ? Command::NewPuzzle : Command::None;
-    // Ctrl++ is Ctrl+Shift+= on many keyboards.
-    case Qt::Key_Equal:
-    case Qt::Key_Plus:
-      return ctrl || ctrlShift ? Command::ZoomIn : Command::None;
-    case Qt::Key_Minus:
-      return ctrl ? Command::ZoomOut : Command::None;
-    case Qt::Key_0:
-      return ctrl ? Command::ZoomReset : Command::None;
-    case Qt::Key_F1:
-      return plain ? Command::ShowHelp : Command::None;
-    case Qt::Key_P:
-      return letter ? Command::TogglePlay : Command::None;
-    default:
-      return Command::None;
-  }
-}
-
 bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
-  const Command command = CommandOfKey(key, shift);
-  // The zoom and the help change nothing on the board: they work at any time.
-  const bool windowOnly = command == Command::ZoomIn || command == Command::ZoomOut || command == Command::ZoomReset ||
-                          command == Command::ShowHelp;
-  if (playing_ && !windowOnly) return PlayKeyDown(key, shift);
-  if (command == Command::None) return false;
-  if (windowOnly) {
-    Run(command);
-  } else if (waitingForStore_) {
-    Defer([this, command] {
-      if (!model_.Locked()) Run(command);
-    });
-  } else if (!model_.Locked()) {
-    // While a build runs the keys are the window's all the same: nothing happens.
-    Run(command);
+  const KeyMatch match = MatchKey(KeyText(key, shift), CurrentMode());
+  if (match.command == nullptr) {
+    // A command of the menus that does not work in this mode.
+    if (match.refused && !model_.Locked() && !waitingForStore_) ui::Beep();
+    return match.refused;
   }
+  RunCommand(match.command->id);
   return true;
 }
 
-void TForm1::Run(Command command) {
-  switch (command) {
-    case Command::PlaySelectedRow:
+void TForm1::RunCommand(CommandId id) {
+  const Command& command = CommandOf(id);
+  // The zoom and the help change nothing on the board: they work at any time.
+  if (command.anyTime) return Run(id);
+  if (waitingForStore_) return Defer([this, id] { RunCommand(id); });
+  // While a build runs the keys are the window's all the same: nothing happens.
+  if (model_.Locked()) return;
+  if (!WorksIn(command, CurrentMode())) return ui::Beep();
+  Run(id);
+}
+
+void TForm1::Run(CommandId id) {
+  switch (id) {
+    case CommandId::NewPuzzle:
+      return NewPuzzle();
+    case CommandId::TogglePlay:
+      UpdateCommands();  // a checkable entry checks itself: the mode decides
+      return playing_ ? LeavePlay() : EnterPlay();
+    case CommandId::Restart:
+      return PlayHistoryChanged(game_.Restart());
+    case CommandId::BuildDatabase:
+      return AskAndBuild();
+    case CommandId::Quit:
+      close();
+      return;
+    case CommandId::Undo:
+      return playing_ ? PlayHistoryChanged(game_.TakeBack()) : Undo();
+    case CommandId::Redo:
+      return playing_ ? PlayHistoryChanged(game_.Replay()) : Redo();
+    case CommandId::PlaySelectedRow:
       if (StringGrid1->Row() < 0) return ui::Beep();
       return PlayRow(StringGrid1->Row());
-    case Command::PlayBestMove:
+    case CommandId::PlayBestMove:
       return PlayBestMove();
-    case Command::Undo:
-      return Undo();
-    case Command::Redo:
-      return Redo();
-    case Command::ShowOptimalLine:
+    case CommandId::ShowHint:
+      return playing_ ? PlayHint() : ShowHint();
+    case CommandId::ShowOptimalLine:
       return ShowOptimalLine();
-    case Command::ShowHint:
-      return ShowHint();
-    case Command::CopyPosition:
-      return CopyPosition();
-    case Command::PastePosition:
+    case CommandId::CopyPosition:
+      return playing_ ? ui::SetClipboardText(SquaresText(game_.Position())) : CopyPosition();
+    case CommandId::PastePosition:
       return PastePosition();
-    case Command::NewPuzzle:
-      return NewPuzzle();
-    case Command::ZoomIn:
+    case CommandId::ClearBoard:
+      if (!model_.ChangePosition(EmptyBoard)) return ui::Beep();
+      return ShowNewPosition();
+    case CommandId::ZoomIn:
       return StepZoom(+1);
-    case Command::ZoomOut:
+    case CommandId::ZoomOut:
       return StepZoom(-1);
-    case Command::ZoomReset:
+    case CommandId::ZoomReset:
       return SetZoom(ZoomSteps.front());
-    case Command::ShowHelp:
+    case CommandId::ShowHelp:
       return ShowHelp();
-    case Command::TogglePlay:
-      return EnterPlay();
-    case Command::None:
-      return;
+    case CommandId::About:
+      return ShowAbout();
+    case CommandId::CursorLeft:
+    case CommandId::CursorRight:
+    case CommandId::CursorUp:
+    case CommandId::CursorDown:
+      game_.MoveCursor(id == CommandId::CursorLeft    ? -1
+                       : id == CommandId::CursorRight ? 1
+                                                      : 0,
+                       id == CommandId::CursorUp     ? 1
+                       : id == CommandId::CursorDown ? -1
+                                                     : 0);
+      return Invalidate();
+    case CommandId::SelectAtCursor:
+      return PlayInputDone(playInput_.SelectAtCursor());
+    case CommandId::PutDown:
+      return PlayInputDone(playInput_.PutDown());
   }
 }
 
@@ -487,8 +602,8 @@ void TForm1::DrawPuzzle(int distance) {
   const Refusal refusal = model_.NewPuzzle(distance, seed);
   busy.reset();
   if (refusal != Refusal::None) return Refuse(refusal, distance);
-  if (playing_) return StartGame(model_.Position());
-  ShowNewPosition();
+  // The answer stays hidden until P shows the analysis.
+  StartGame(model_.Position());
 }
 
 void TForm1::FormClose() {
@@ -513,8 +628,10 @@ void TForm1::EnterPlay() {
 void TForm1::StartGame(const TPosition& start) {
   playing_ = true;
   movesKept_ = false;
-  drag_.reset();
+  playInput_.Reset();
+  lifted_.reset();
   game_.Start(start, model_.Huf()->GetValue(RankPosition(start)));
+  UpdateCommands();
   ShowPlay();
 }
 
@@ -528,7 +645,8 @@ void TForm1::KeepPlayedMoves() {
 void TForm1::LeavePlay() {
   KeepPlayedMoves();
   playing_ = false;
-  drag_.reset();
+  playInput_.Reset();
+  UpdateCommands();
   ShowNewPosition();
 }
 
@@ -555,64 +673,27 @@ void TForm1::ShowSolved() {
   if (ui::AskChoice(this, SolvedTitle, review, {NewPuzzleButton, CloseButton}) == 0) DrawPuzzle(game_.StartDistance());
 }
 
-void TForm1::PlayMove(int from, int to) {
-  if (!game_.Play({from, to})) {
-    ui::Beep();
-    return Invalidate();
+void TForm1::PlayInputDone(TPlayInput::Outcome outcome) {
+  switch (outcome) {
+    case TPlayInput::Outcome::Nothing:
+      return;
+    case TPlayInput::Outcome::Redraw:
+      return Invalidate();
+    case TPlayInput::Outcome::Refused:
+      ui::Beep();
+      return Invalidate();
+    case TPlayInput::Outcome::Played:
+      ShowPlay();
+      if (game_.AtGoal()) ShowSolved();
+      return;
   }
-  game_.SetCursor(to);
+}
+
+void TForm1::PlayHistoryChanged(bool done) {
+  if (!done) return ui::Beep();
+  playInput_.Reset();
   ShowPlay();
   if (game_.AtGoal()) ShowSolved();
-}
-
-void TForm1::PlayMouseDown(int x, int y) {
-  const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
-  if (!hit) return;
-  const int cell = hit->cell;
-  game_.SetCursor(cell);
-  if (game_.Position()[cell] == Piece) {
-    const bool wasSelected = game_.Selected() == cell;
-    game_.Select(cell);
-    drag_ = Drag{cell, wasSelected, false, {x, y}, {x, y}};
-    return Invalidate();
-  }
-  drag_.reset();
-  if (game_.Selected() != 0) return PlayMove(game_.Selected(), cell);
-  Invalidate();
-}
-
-void TForm1::FormMouseMove(Qt::KeyboardModifiers, int x, int y) {
-  if (!playing_ || !drag_) return;
-  constexpr int DragStart = 4;  // pixels the pointer moves before the piece leaves its square
-  if (std::abs(x - drag_->pressed.x) + std::abs(y - drag_->pressed.y) >= DragStart) drag_->moved = true;
-  drag_->pointer = {x, y};
-  if (drag_->moved) Invalidate();
-}
-
-void TForm1::FormMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-  if (!playing_ || !drag_) return;
-  const Drag drag = *drag_;
-  drag_.reset();
-  const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
-  if (hit && hit->cell != drag.cell) return PlayMove(drag.cell, hit->cell);
-  // Released where it was picked up without being dragged: a click, which
-  // puts down a piece that was already selected.
-  if (hit && !drag.moved && drag.wasSelected) game_.ClearSelection();
-  Invalidate();
-}
-
-void TForm1::PlayKeySelect() {
-  const int cell = game_.Cursor();
-  if (game_.Position()[cell] == Piece) {
-    if (game_.Selected() == cell) {
-      game_.ClearSelection();
-    } else {
-      game_.Select(cell);
-    }
-    return Invalidate();
-  }
-  if (game_.Selected() == 0) return ui::Beep();
-  PlayMove(game_.Selected(), cell);
 }
 
 void TForm1::PlayHint() {
@@ -623,73 +704,6 @@ void TForm1::PlayHint() {
   if (!best || analysis.rows.front().total != analysis.distance) return Refuse(Refusal::NoOptimalMove);
   if (!game_.ShowHint(*best)) return ui::Beep();
   Invalidate();
-}
-
-bool TForm1::PlayKeyDown(int key, Qt::KeyboardModifiers shift) {
-  if (model_.Locked()) return false;
-  const auto [plain, letter, ctrl, ctrlShift] = HeldKeys(shift);
-  const auto changed = [this](bool done) {
-    if (!done) return ui::Beep();
-    ShowPlay();
-    if (game_.AtGoal()) ShowSolved();
-  };
-  switch (key) {
-    case Qt::Key_P:
-      if (!letter) return false;
-      LeavePlay();
-      return true;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-      if (!plain) return false;
-      game_.MoveCursor(key == Qt::Key_Left    ? -1
-                       : key == Qt::Key_Right ? 1
-                                              : 0,
-                       key == Qt::Key_Up     ? 1
-                       : key == Qt::Key_Down ? -1
-                                             : 0);
-      Invalidate();
-      return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-      if (!plain) return false;
-      PlayKeySelect();
-      return true;
-    case Qt::Key_Escape:
-      game_.ClearSelection();
-      drag_.reset();
-      Invalidate();
-      return true;
-    case Qt::Key_H:
-      if (!letter) return false;
-      PlayHint();
-      return true;
-    case Qt::Key_Z:
-      if (ctrl) changed(game_.TakeBack());
-      if (ctrlShift) changed(game_.Replay());
-      return ctrl || ctrlShift;
-    case Qt::Key_Y:
-      if (ctrl) changed(game_.Replay());
-      return ctrl;
-    case Qt::Key_R:
-      if (ctrl) changed(game_.Restart());
-      return ctrl;
-    case Qt::Key_N:
-      if (ctrl) NewPuzzle();
-      return ctrl;
-    case Qt::Key_C:
-      if (ctrl) ui::SetClipboardText(SquaresText(game_.Position()));
-      return ctrl;
-    case Qt::Key_L:
-    case Qt::Key_V:
-      // The optimal line would give the answer away; a pasted position is no move.
-      if (key == Qt::Key_L ? letter : ctrl) ui::Beep();
-      return key == Qt::Key_L ? letter : ctrl;
-    default:
-      return false;
-  }
 }
 
 }  // namespace zv

@@ -3,25 +3,32 @@
 // The program's window: the board on the left, the move table on the right,
 // the distance in the caption.
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "window/board_model.h"
+#include "window/commands.h"
 #include "window/database_builder.h"
 #include "window/platform.h"
 #include "window/play_game.h"
+#include "window/play_input.h"
 #include "window/play_view.h"
+
+class QAction;
+class QLabel;
 
 namespace zv {
 
 inline constexpr std::string_view InitialCaption = ":)";
-inline constexpr std::string_view BuildQuestion = "Расчитать базу данных?";
+inline constexpr std::string_view BuildQuestion = QT_TRANSLATE_NOOP("TForm1", "Расчитать базу данных?");
 
 // Where the window opens and how large its client area is.
 inline constexpr int FormLeft = 503;
@@ -50,6 +57,8 @@ inline constexpr std::string_view ZoomSettingKey = "window/zoom";
 inline constexpr std::size_t MaxPositionTextLength = 4096;
 
 class TForm1 : public ui::TForm {
+  Q_DECLARE_TR_FUNCTIONS(TForm1)
+
  public:
   // build computes and saves the database; tests pass a quick stand-in.
   explicit TForm1(BuildFunction build = BuildDatabase);
@@ -92,25 +101,17 @@ class TForm1 : public ui::TForm {
   void FormClose() override;
 
  private:
-  enum class Command {
-    None,
-    PlaySelectedRow,
-    PlayBestMove,
-    Undo,
-    Redo,
-    ShowOptimalLine,
-    ShowHint,
-    CopyPosition,
-    PastePosition,
-    NewPuzzle,
-    ZoomIn,
-    ZoomOut,
-    ZoomReset,
-    ShowHelp,
-    TogglePlay,
-  };
-  static Command CommandOfKey(int key, Qt::KeyboardModifiers shift);
-  void Run(Command command);
+  // From a key or a menu: runs the command when it may run now, defers it
+  // while start-up loads the database, drops it while a build runs.
+  void RunCommand(CommandId id);
+  void Run(CommandId id);
+  Mode CurrentMode() const { return playing_ ? Mode::Play : Mode::Analysis; }
+  void CreateMenus();
+  // The menu entries enabled as the mode and the build allow; the status
+  // line's mode, puzzle and database notes.
+  void UpdateCommands();
+  void AskAndBuild();
+  void ShowAbout();
   void PlayRow(int row);
   void PlayBestMove();
   void Undo();
@@ -154,10 +155,10 @@ class TForm1 : public ui::TForm {
   void StartGame(const TPosition& start);
   // The moves played so far become steps of the board's history.
   void KeepPlayedMoves();
-  bool PlayKeyDown(int key, Qt::KeyboardModifiers shift);
-  void PlayMouseDown(int x, int y);
-  void PlayMove(int from, int to);
-  void PlayKeySelect();
+  // What the play input did: a move is shown, and reviewed at the goal.
+  void PlayInputDone(TPlayInput::Outcome outcome);
+  // A takeback, a replay or a restart, when done.
+  void PlayHistoryChanged(bool done);
   void PlayHint();
   void ShowPlay();
   void ShowSolved();
@@ -173,14 +174,18 @@ class TForm1 : public ui::TForm {
   int lastPuzzleDistance_ = 10;
   bool playing_ = false;
   TPlayGame game_;
+  TPlayInput playInput_{game_};
   bool movesKept_ = false;  // the game's moves are steps of the history already
-  struct Drag {
-    int cell = 0;
-    bool wasSelected = false;  // a click on it then clears the selection
-    bool moved = false;
-    ui::TPoint pressed{}, pointer{};
-  };
-  std::optional<Drag> drag_;
+  // In analysis, the square whose piece the last press took off, until the
+  // release: a release on another empty square puts the piece there.
+  std::optional<int> lifted_;
+  // Where a lifted piece is dragged, once the pointer has left its square.
+  std::optional<ui::TPoint> liftedPointer_;
+  std::map<CommandId, QAction*> actions_;
+  std::vector<std::pair<int, QAction*>> zoomActions_;
+  QLabel* databaseNote_ = nullptr;
+  QLabel* puzzleLabel_ = nullptr;
+  QLabel* modeLabel_ = nullptr;
 };
 
 }  // namespace zv

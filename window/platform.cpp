@@ -11,6 +11,10 @@
 #include <QIcon>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStyleFactory>
 #include <QTextBrowser>
 #include <QTimer>
@@ -301,15 +306,107 @@ std::optional<TColor> TStringGrid::RowColor(int row) const {
 
 // ---- form
 
-TForm::TForm() : QWidget(nullptr) {}
+// The area between the bars: its paint and its mouse events are the form's.
+class TClientArea : public QWidget {
+ public:
+  explicit TClientArea(TForm* form) : QWidget(form), form_(form) { setAutoFillBackground(false); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    form_->PaintClient(painter);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    const QPoint at = form_->Unzoomed(event->position());
+    form_->FormMouseDown(event->button(), event->modifiers(), at.x(), at.y());
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    const QPoint at = form_->Unzoomed(event->position());
+    form_->FormMouseMove(event->modifiers(), at.x(), at.y());
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    const QPoint at = form_->Unzoomed(event->position());
+    form_->FormMouseUp(event->button(), event->modifiers(), at.x(), at.y());
+  }
+  void childEvent(QChildEvent* event) override {
+    QWidget::childEvent(event);
+    if (event->added()) form_->WatchKeysOf(event->child());
+  }
+
+ private:
+  TForm* form_;
+};
+
+QFont ZoomedFont(int percent) {
+  QFont font = WindowFont();
+  font.setPixelSize(Zoomed(font.pixelSize(), percent));
+  return font;
+}
+
+TForm::TForm() : QWidget(nullptr) {
+  menuBar_ = new QMenuBar(this);
+  // Inside the window on every desktop, so the client area lies where it lies.
+  menuBar_->setNativeMenuBar(false);
+  client_ = new TClientArea(this);
+  statusBar_ = new QStatusBar(this);
+  statusBar_->setSizeGripEnabled(false);
+  statusText_ = new QLabel(statusBar_);
+  // Long texts are cut at the window's edge instead of widening it.
+  statusText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusText_->setObjectName(QStringLiteral("statusText"));
+  statusBar_->addWidget(statusText_, 1);
+}
+
+QWidget* TForm::ClientArea() const { return client_; }
 
 std::string TForm::Caption() const { return windowTitle().toStdString(); }
 
-void TForm::SetCaption(std::string_view caption) { setWindowTitle(FromUtf8(caption)); }
+void TForm::SetCaption(std::string_view caption) {
+  setWindowTitle(FromUtf8(caption));
+  statusText_->setText(FromUtf8(caption));
+}
+
+void TForm::Repaint() { client_->repaint(); }
+
+void TForm::Invalidate() { client_->update(); }
 
 void TForm::SetZoomPercent(int percent) {
   zoom_ = percent;
-  update();
+  const QFont font = ZoomedFont(percent);
+  menuBar_->setFont(font);
+  for (QMenu* menu : menuBar_->findChildren<QMenu*>()) menu->setFont(font);
+  statusBar_->setFont(font);
+  for (QWidget* child : statusBar_->findChildren<QWidget*>()) child->setFont(font);
+  // The bars' heights follow their new fonts now, not at the next turn of the
+  // event loop: the window's height is made of them.
+  for (QWidget* child : statusBar_->findChildren<QWidget*>())
+    QCoreApplication::sendPostedEvents(child, QEvent::LayoutRequest);
+  QCoreApplication::sendPostedEvents(statusBar_, QEvent::LayoutRequest);
+  if (statusBar_->layout() != nullptr) statusBar_->layout()->invalidate();
+  PlaceBars();
+  client_->update();
+}
+
+int TForm::BarsHeight() const { return menuBar_->sizeHint().height() + statusBar_->sizeHint().height(); }
+
+void TForm::SetClientSize(int width, int height) {
+  client_->resize(width, height);
+  resize(width, height + BarsHeight());
+  PlaceBars();
+}
+
+void TForm::PlaceBars() {
+  const int menuHeight = menuBar_->sizeHint().height();
+  menuBar_->setGeometry(0, 0, width(), menuHeight);
+  client_->move(0, menuHeight);
+  const int statusHeight = statusBar_->sizeHint().height();
+  statusBar_->setGeometry(0, height() - statusHeight, width(), statusHeight);
+}
+
+void TForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceBars();
 }
 
 void TForm::KeepInside(const QRect& available) {
@@ -322,8 +419,7 @@ void TForm::KeepInside(const QRect& available) {
   move(left, top);
 }
 
-void TForm::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+void TForm::PaintClient(QPainter& painter) {
   if (zoom_ != 100) painter.scale(zoom_ / 100.0, zoom_ / 100.0);
   TCanvas canvas(painter, font());
   FormPaint(canvas);
@@ -344,23 +440,6 @@ QPoint TForm::Unzoomed(QPointF position) const {
   const int x = at.x() >= 0 ? at.x() * 100 / zoom_ : -((-at.x() * 100 + zoom_ - 1) / zoom_);
   const int y = at.y() >= 0 ? at.y() * 100 / zoom_ : -((-at.y() * 100 + zoom_ - 1) / zoom_);
   return {x, y};
-}
-
-void TForm::mousePressEvent(QMouseEvent* event) {
-  const QPoint at = Unzoomed(event->position());
-  FormMouseDown(event->button(), event->modifiers(), at.x(), at.y());
-}
-
-void TForm::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
-
-void TForm::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint at = Unzoomed(event->position());
-  FormMouseMove(event->modifiers(), at.x(), at.y());
-}
-
-void TForm::mouseReleaseEvent(QMouseEvent* event) {
-  const QPoint at = Unzoomed(event->position());
-  FormMouseUp(event->button(), event->modifiers(), at.x(), at.y());
 }
 
 void TForm::showEvent(QShowEvent* event) {
@@ -390,13 +469,19 @@ void TForm::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+void TForm::WatchKeysOf(QObject* child) {
+  // The menu bar's keys, when it has the focus, move through its menus.
+  if (keyPreview_ && child->isWidgetType() && child != menuBar_) child->installEventFilter(this);
+}
+
 void TForm::childEvent(QChildEvent* event) {
   QWidget::childEvent(event);
-  if (keyPreview_ && event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+  if (event->added()) WatchKeysOf(event->child());
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
-  // Dialogs are children too, but their keys are their own.
+  // Dialogs are children too, but their keys are their own; so are the
+  // menus' while one is open.
   const auto* control = qobject_cast<QWidget*>(watched);
   if (event->type() == QEvent::KeyPress && control != nullptr && control->window() == this) {
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -418,9 +503,35 @@ int LayoutIndependentKey(int key) {
 
 // ---- dialogs
 
-bool ConfirmYesNo(QWidget* parent, std::string_view question) {
+namespace {
+
+int ZoomOf(const QWidget* parent) {
+  const auto* form = parent == nullptr ? nullptr : dynamic_cast<const TForm*>(parent->window());
+  return form == nullptr ? 100 : form->ZoomPercent();
+}
+
+// Dialogs are written as large as the window they belong to.
+void FollowZoom(QWidget& dialog, const QWidget* parent) { dialog.setFont(ZoomedFont(ZoomOf(parent))); }
+
+// Moves a window as little as needed to lie inside the screen's free area.
+void KeepOnScreen(QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (screen == nullptr) return;
+  const QRect available = screen->availableGeometry();
+  const QRect frame = window.frameGeometry();
+  if (available.contains(frame)) return;
+  int left = std::min(frame.left(), available.right() + 1 - frame.width());
+  int top = std::min(frame.top(), available.bottom() + 1 - frame.height());
+  window.move(std::max(left, available.left()), std::max(top, available.top()));
+}
+
+}  // namespace
+
+bool ConfirmYesNo(QWidget* parent, std::string_view question, std::string_view detail) {
   if (Hooks().confirm) return Hooks().confirm(question);
   QMessageBox box(QMessageBox::Question, DialogTitle(), FromUtf8(question), QMessageBox::Yes | QMessageBox::No, parent);
+  FollowZoom(box, parent);
+  if (!detail.empty()) box.setInformativeText(FromUtf8(detail));
   box.button(QMessageBox::Yes)->setText(QString::fromUtf8("Да"));
   box.button(QMessageBox::No)->setText(QString::fromUtf8("Нет"));
   box.setDefaultButton(QMessageBox::Yes);
@@ -434,6 +545,7 @@ void ShowMessage(QWidget* parent, std::string_view text) {
     return;
   }
   QMessageBox box(QMessageBox::NoIcon, DialogTitle(), FromUtf8(text), QMessageBox::Ok, parent);
+  FollowZoom(box, parent);
   box.exec();
 }
 
@@ -443,6 +555,7 @@ void ShowText(QWidget* parent, std::string_view title, std::string_view text) {
     return;
   }
   QDialog dialog(parent);
+  FollowZoom(dialog, parent);
   dialog.setWindowTitle(FromUtf8(title));
   auto* layout = new QVBoxLayout(&dialog);
   auto* view = new QPlainTextEdit(&dialog);
@@ -456,7 +569,7 @@ void ShowText(QWidget* parent, std::string_view title, std::string_view text) {
   buttons->button(QDialogButtonBox::Close)->setText(QString::fromUtf8("Закрыть"));
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
-  dialog.resize(240, 360);
+  dialog.resize(Zoomed(240, ZoomOf(parent)), Zoomed(360, ZoomOf(parent)));
   dialog.exec();
 }
 
@@ -484,8 +597,16 @@ void ShowHelpWindow(QWidget* parent, std::string_view title, std::string_view ht
   font.setPixelSize(Zoomed(13, zoomPercent));
   dialog->setFont(font);
   dialog->findChild<QTextBrowser*>()->setHtml(FromUtf8(html));
-  dialog->resize(Zoomed(520, zoomPercent), Zoomed(620, zoomPercent));
+  // As large as the zoom asks, as far as the screen allows: the text scrolls.
+  QSize size(Zoomed(520, zoomPercent), Zoomed(620, zoomPercent));
+  if (const QScreen* screen = parent->screen()) {
+    constexpr int FrameAllowance = 48;  // the title bar and borders the desktop adds
+    const QRect available = screen->availableGeometry();
+    size = size.boundedTo(QSize(available.width() - FrameAllowance, available.height() - FrameAllowance));
+  }
+  dialog->resize(size);
   dialog->show();
+  KeepOnScreen(*dialog);
   dialog->raise();
   dialog->activateWindow();
 }
@@ -494,6 +615,7 @@ std::optional<int> AskInteger(QWidget* parent, std::string_view title, std::stri
                               int max) {
   if (Hooks().askInteger) return Hooks().askInteger(label, min, max);
   QInputDialog dialog(parent);
+  FollowZoom(dialog, parent);
   dialog.setWindowTitle(FromUtf8(title));
   dialog.setLabelText(FromUtf8(label));
   dialog.setInputMode(QInputDialog::IntInput);
@@ -509,6 +631,7 @@ int AskChoice(QWidget* parent, std::string_view title, std::string_view text,
               std::initializer_list<std::string_view> buttons) {
   if (Hooks().choice) return Hooks().choice(title, text);
   QMessageBox box(QMessageBox::NoIcon, FromUtf8(title), FromUtf8(text), QMessageBox::NoButton, parent);
+  FollowZoom(box, parent);
   std::vector<QPushButton*> added;
   for (std::string_view label : buttons) added.push_back(box.addButton(FromUtf8(label), QMessageBox::AcceptRole));
   if (!added.empty()) {

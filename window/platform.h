@@ -15,8 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "window/board_geometry.h"
+
 class QApplication;
+class QLabel;
+class QMenuBar;
 class QPainter;
+class QStatusBar;
 
 namespace zv::ui {
 
@@ -50,10 +55,6 @@ inline constexpr TColor clPaleRed{245, 205, 205};
 
 // DejaVu Sans, 11 pixels to the em: the 8-point font at 96 dots per inch.
 QFont WindowFont();
-
-struct TPoint {
-  int x = 0, y = 0;
-};
 
 // Drawing with solid one-pixel lines and no smoothing. Corner pairs follow one
 // rule: the first corner is included, the second excluded, so a rectangle
@@ -140,20 +141,26 @@ class TStringGrid : public QTableWidget {
 // value at percent, rounded to the nearest pixel, halves up.
 constexpr int Zoomed(int value, int percent) { return (value * percent + 50) / 100; }
 
-// A top-level window whose events arrive as the handlers below.
+class TClientArea;
+
+// A top-level window whose events arrive as the handlers below: a menu bar
+// above, a status line below, and between them the client area, which the
+// handlers paint and whose presses they receive.
 class TForm : public QWidget {
  public:
   TForm();
 
+  // The title bar's text; the status line shows the same.
   std::string Caption() const;
   void SetCaption(std::string_view caption);
-  // Paints now, before returning.
-  void Repaint() { repaint(); }
+  // Paints the client area now, before returning.
+  void Repaint();
   // Paints at the next turn of the event loop.
-  void Invalidate() { update(); }
+  void Invalidate();
 
   // The client area is drawn at percent of its size, and presses are mapped
-  // back: the handlers see the coordinates of 100% at every zoom.
+  // back: the handlers see the coordinates of 100% at every zoom. The menus,
+  // the status line and the dialogs are zoomed with it.
   int ZoomPercent() const { return zoom_; }
   void SetZoomPercent(int percent);
   // The window has been painted at least once.
@@ -162,6 +169,15 @@ class TForm : public QWidget {
   // (the screen's area without panels); a window larger than it goes to its
   // top-left corner.
   void KeepInside(const QRect& available);
+
+  // Where the controls go, and what the tests grab and click.
+  QWidget* ClientArea() const;
+  // The client area's size in pixels; the window grows by the bars around it.
+  void SetClientSize(int width, int height);
+  QMenuBar* MenuBar() const { return menuBar_; }
+  QStatusBar* StatusBar() const { return statusBar_; }
+  // The height the menu bar and the status line add to the client area's.
+  int BarsHeight() const;
 
  protected:
   virtual void FormCreate() {}
@@ -188,13 +204,9 @@ class TForm : public QWidget {
   // controls created after this call.
   void SetKeyPreview(bool on) { keyPreview_ = on; }
 
-  void paintEvent(QPaintEvent* event) override;
   // A point of the client area at 100%.
   QPoint Unzoomed(QPointF position) const;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -203,20 +215,33 @@ class TForm : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  friend class TClientArea;
   void StartUp();
+  void PlaceBars();
+  void PaintClient(QPainter& painter);
+  void WatchKeysOf(QObject* child);
 
+  QMenuBar* menuBar_ = nullptr;
+  TClientArea* client_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
+  QLabel* statusText_ = nullptr;
   bool painted_ = false;
   bool startedUp_ = false;
   bool keyPreview_ = false;
   int zoom_ = 100;
 };
 
+// The window's font at a zoom: what the menus, the status line and the
+// dialogs are written in.
+QFont ZoomedFont(int percent);
+
 // The key a letter key stands for on the Latin layout; other keys as they are.
 int LayoutIndependentKey(int key);
 
-// Yes/No question with a question icon; Yes is the default, No answers
-// closing the dialog. True for Yes.
-bool ConfirmYesNo(QWidget* parent, std::string_view question);
+// Yes/No question with a question icon, and below it the detail when there
+// is one; Yes is the default, No answers closing the dialog. True for Yes.
+// Dialogs are written in the zoom of the window they belong to.
+bool ConfirmYesNo(QWidget* parent, std::string_view question, std::string_view detail = {});
 void ShowMessage(QWidget* parent, std::string_view text);
 // A modal dialog showing text the user can select and copy.
 void ShowText(QWidget* parent, std::string_view title, std::string_view text);
@@ -225,7 +250,7 @@ std::optional<int> AskInteger(QWidget* parent, std::string_view title, std::stri
                               int max);
 // The help, a page of HTML, in a window of its own beside the main one; a
 // second call brings the same window up again. Its text is zoomed with the
-// window.
+// window; it lies inside the screen, and scrolls when it is longer.
 void ShowHelpWindow(QWidget* parent, std::string_view title, std::string_view html, int zoomPercent);
 // A modal dialog with text and a row of buttons; the index of the button
 // chosen, or -1 when the dialog was closed otherwise.

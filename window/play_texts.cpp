@@ -1,5 +1,7 @@
 #include "window/play_texts.h"
 
+#include "window/translate.h"
+
 namespace zv {
 
 std::string_view RussianPlural(int n, std::string_view one, std::string_view few, std::string_view many) {
@@ -28,7 +30,7 @@ std::string ReviewText(const LineScore& score, int hints, int takebacks, int res
     text += "ход " + std::to_string(k + 1) + ", " + move.notation + ": −" + std::to_string(move.lost) + "\n";
     lostAny = true;
   }
-  if (!lostAny) text += "Все ходы кратчайшие.\n";
+  if (!lostAny) text += QT_TRANSLATE_NOOP("Play", "Все ходы кратчайшие.\n");
   text += "\nПодсказок: " + std::to_string(hints) + "\n";
   text += "Ходов взято назад: " + std::to_string(takebacks) + "\n";
   text +=
@@ -38,9 +40,10 @@ std::string ReviewText(const LineScore& score, int hints, int takebacks, int res
 
 std::string PlayNeedsText(bool tenPieces, bool awayFromGoal, bool databaseLoaded) {
   std::string text;
-  if (!tenPieces) text += "Для игры на доске нужно ровно 10 фишек.\n";
-  if (!awayFromGoal) text += "Фишки уже стоят на цели: расставьте задачу или возьмите новую (Ctrl+N).\n";
-  if (!databaseLoaded) text += "Для игры нужна база данных, а она не загружена.\n";
+  if (!tenPieces) text += QT_TRANSLATE_NOOP("Play", "Для игры на доске нужно ровно 10 фишек.\n");
+  if (!awayFromGoal)
+    text += QT_TRANSLATE_NOOP("Play", "Фишки уже стоят на цели: расставьте задачу или возьмите новую (Ctrl+N).\n");
+  if (!databaseLoaded) text += QT_TRANSLATE_NOOP("Play", "Для игры нужна база данных, а она не загружена.\n");
   if (!text.empty()) text.pop_back();
   return text;
 }

@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "database/play.h"
+#include "window/translate.h"
 
 namespace zv {
 
-inline constexpr std::string_view SolvedTitle = "Задача решена";
-inline constexpr std::string_view NewPuzzleButton = "Новая задача";
-inline constexpr std::string_view CloseButton = "Закрыть";
+inline constexpr std::string_view SolvedTitle = QT_TRANSLATE_NOOP("Play", "Задача решена");
+inline constexpr std::string_view NewPuzzleButton = QT_TRANSLATE_NOOP("Play", "Новая задача");
+inline constexpr std::string_view CloseButton = QT_TRANSLATE_NOOP("Play", "Закрыть");
 
 // The form of a noun after the number n: one (1, 21, 101: ход), few (2-4,
 // 22-24: хода) or many (0, 5-20, 25-30, 111-114: ходов).

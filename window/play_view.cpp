@@ -28,6 +28,20 @@ void Frame(ui::TCanvas& canvas, const TBoardGeometry& board, int cell, int inset
 
 }  // namespace
 
+void DrawDraggedPiece(ui::TCanvas& canvas, const TBoardGeometry& board, ui::TPoint pointer) {
+  const ui::TColor savedPen = canvas.PenColor();
+  const ui::TColor savedBrush = canvas.BrushColor();
+  const int h = board.Size / 8;
+  const int half = board.Size / 2;
+  canvas.SetPenColor(BoardDarkColor);
+  canvas.SetBrushColor(PieceColor);
+  canvas.Ellipse(pointer.x - half + h, pointer.y - half + h, pointer.x + half - h, pointer.y + half - h);
+  canvas.SetPenColor(SelectionColor);
+  canvas.EllipseOutline(pointer.x - half + 1, pointer.y - half + 1, pointer.x + half, pointer.y + half, MarkWidth);
+  canvas.SetPenColor(savedPen);
+  canvas.SetBrushColor(savedBrush);
+}
+
 void DrawPlayBoard(ui::TCanvas& canvas, const TBoardGeometry& board, const TPlayGame& game,
                    const std::optional<DraggedPiece>& dragged) {
   TPosition shown = game.Position();
@@ -51,17 +65,7 @@ void DrawPlayBoard(ui::TCanvas& canvas, const TBoardGeometry& board, const TPlay
       if (HasCell(targets, c)) Dot(canvas, board, c, SelectionColor);
   }
 
-  if (dragged) {
-    const int h = board.Size / 8;
-    const int half = board.Size / 2;
-    canvas.SetPenColor(BoardDarkColor);
-    canvas.SetBrushColor(PieceColor);
-    canvas.Ellipse(dragged->pointer.x - half + h, dragged->pointer.y - half + h, dragged->pointer.x + half - h,
-                   dragged->pointer.y + half - h);
-    canvas.SetPenColor(SelectionColor);
-    canvas.EllipseOutline(dragged->pointer.x - half + 1, dragged->pointer.y - half + 1, dragged->pointer.x + half,
-                          dragged->pointer.y + half, MarkWidth);
-  }
+  if (dragged) DrawDraggedPiece(canvas, board, dragged->pointer);
   canvas.SetPenColor(savedPen);
   canvas.SetBrushColor(savedBrush);
 }

@@ -9,6 +9,7 @@
 #include "window/draw_board.h"
 #include "window/platform.h"
 #include "window/play_game.h"
+#include "window/play_input.h"
 
 namespace zv {
 
@@ -18,10 +19,9 @@ inline constexpr ui::TColor PlayHintColor{0, 200, 0};     // the hinted piece's 
 inline constexpr ui::TColor CursorColor{0, 0, 120};       // the keyboard's square
 inline constexpr int MarkWidth = 3;
 
-struct DraggedPiece {
-  int cell = 0;          // where it was picked up
-  ui::TPoint pointer{};  // where it is now
-};
+// A piece under the pointer, ringed as picked up; pen and brush colours are
+// kept.
+void DrawDraggedPiece(ui::TCanvas& canvas, const TBoardGeometry& board, ui::TPoint pointer);
 
 // The board in play: the position with the dragged piece lifted off its
 // square, the marks, then the dragged piece under the pointer.

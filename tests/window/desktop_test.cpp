@@ -53,10 +53,10 @@ int RenderWindow(int argc, char** argv) {
     if (!IsPlayableCell(cell) || placement[cell] != Piece) continue;
     const QPoint at = SquareCentre(cell);
     QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(ui::Zoomed(at.x(), zoom), ui::Zoomed(at.y(), zoom)));
+                      InWindow(form, QPoint(ui::Zoomed(at.x(), zoom), ui::Zoomed(at.y(), zoom))));
   }
   QTest::qWait(50);
-  return form.grab().toImage().convertToFormat(QImage::Format_RGB32).save(out) ? 0 : 5;
+  return Grab(form).save(out) ? 0 : 5;
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ class ExplorerTest : public WindowHarness {
     CheckShows(form, GoalPosition());
 
     const std::string third = form.StringGrid1->Cells(0, 3);
-    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, GridCell(form, 3));
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(form, GridCell(form, 3)));
     const TPosition afterDoubleClick = Apply(GoalPosition(), third);
     CheckShows(form, afterDoubleClick);
     QCOMPARE(form.Caption(), std::string("1"));
@@ -174,7 +174,7 @@ class ExplorerTest : public WindowHarness {
     }();
     Click(form, GridCell(form, 0));
     Key(form, Qt::Key_Return);
-    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, GridCell(form, 1));
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(form, GridCell(form, 1)));
     QCOMPARE(form.Model().Position(), nine);
     QCOMPARE(messages_, std::vector<std::string>(2, "Число фишек не равно 10"));
 
@@ -213,7 +213,7 @@ class ExplorerTest : public WindowHarness {
     Click(form, SquareCentre(1));
     Click(form, SquareCentre(1));
     const std::string third = form.StringGrid1->Cells(0, 2);
-    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, GridCell(form, 2));
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(form, GridCell(form, 2)));
     p = Apply(p, third);
     CheckShows(form, p);
     QCOMPARE(form.StringGrid1->Row(), 0);
@@ -244,11 +244,15 @@ class ExplorerTest : public WindowHarness {
       send(QKeyEvent(QEvent::KeyPress, key, modifiers));
       send(QKeyEvent(QEvent::KeyRelease, key, modifiers));
     };
+    // The presses go to the client area, below the menu bar.
     const auto click = [&](QPoint at) {
-      send(QMouseEvent(QEvent::MouseButtonPress, at, form.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                       Qt::NoModifier));
-      send(QMouseEvent(QEvent::MouseButtonRelease, at, form.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                       Qt::NoModifier));
+      QWidget* client = form.ClientArea();
+      QMouseEvent pressed(QEvent::MouseButtonPress, at, client->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+      QCoreApplication::sendEvent(client, &pressed);
+      QMouseEvent released(QEvent::MouseButtonRelease, at, client->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                           Qt::NoModifier);
+      QCoreApplication::sendEvent(client, &released);
     };
     ui::SetClipboardText(SquaresText(start));
     press(Qt::Key_V, Qt::ControlModifier);
@@ -297,7 +301,9 @@ class ExplorerTest : public WindowHarness {
     Key(form, Qt::Key_V, Qt::ControlModifier);
     record();
     puzzleAnswer_ = 2;
-    Key(form, Qt::Key_N, Qt::ControlModifier);
+    Key(form, Qt::Key_N, Qt::ControlModifier);  // in play, the answer hidden
+    QCOMPARE(form.Caption(), std::string("Ходов: 0"));
+    Key(form, Qt::Key_P);
     record();
     QCOMPARE(form.Caption(), std::string("2"));
     QVERIFY(messages_.empty());
@@ -468,13 +474,20 @@ class ExplorerTest : public WindowHarness {
              messages_[2].c_str());
   }
 
-  // Ctrl+N asks for a distance from 1 to the largest and sets up a placement at it.
+  // Ctrl+N asks for a distance from 1 to the largest and sets up a placement
+  // at it, in play with the answer hidden; P shows its analysis.
   void newPuzzle() {
     TForm1 form;
     StartQuietlyWithDatabase(form);
     for (int distance : {1, 3, 4, 3}) {
       puzzleAnswer_ = distance;
       Key(form, Qt::Key_N, Qt::ControlModifier);
+      QVERIFY(form.Playing());
+      QCOMPARE(form.Caption(), std::string("Ходов: 0"));
+      QCOMPARE(form.Game().StartPosition(), form.Model().Position());
+      QCOMPARE(form.Game().StartDistance(), distance);
+      Key(form, Qt::Key_P);
+      QVERIFY(!form.Playing());
       QCOMPARE(FixtureDistance(form.Model().Position()), distance);
       CheckShows(form, form.Model().Position());
       QCOMPARE(form.Caption(), std::to_string(distance));
@@ -649,11 +662,7 @@ class ExplorerTest : public WindowHarness {
     QCOMPARE(form.Model().Position(), last);
     QVERIFY(messages_.empty());
 
-    // The table still shows the empty start-up rows: Enter has no move to
-    // play and the table catches up.
-    Click(form, GridCell(form, 0));
-    Key(form, Qt::Key_Return);
-    QCOMPARE(beeps_, 1);
+    // Analysed at once, as after a click.
     CheckShows(form, last);
     Key(form, Qt::Key_Space);
     QCOMPARE(form.Caption(), std::string("1"));

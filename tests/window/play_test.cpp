@@ -107,10 +107,10 @@ class PlayTest : public WindowHarness {
 
   void Drag(TForm1& form, SquareMove m) {
     QWindow* window = form.windowHandle();
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, Centre(m.from));
-    QTest::mouseMove(window, At(Centre(m.from), 6, 3));
-    QTest::mouseMove(window, Centre(m.to));
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, Centre(m.to));
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, InWindow(form, Centre(m.from)));
+    QTest::mouseMove(window, InWindow(form, At(Centre(m.from), 6, 3)));
+    QTest::mouseMove(window, InWindow(form, Centre(m.to)));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, InWindow(form, Centre(m.to)));
   }
 
   // Arrows from the cursor to cell.
@@ -271,17 +271,17 @@ class PlayTest : public WindowHarness {
     // Drag: mid-way the piece is off its square and under the pointer.
     const SquareMove second = MoveTo(p, 2);
     QWindow* window = form.windowHandle();
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, Centre(second.from));
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, InWindow(form, Centre(second.from)));
     const QPoint between{(Centre(second.from).x() + Centre(second.to).x()) / 2 + 7,
                          (Centre(second.from).y() + Centre(second.to).y()) / 2 + 5};
-    QTest::mouseMove(window, At(Centre(second.from), 5, 5));
-    QTest::mouseMove(window, between);
+    QTest::mouseMove(window, InWindow(form, At(Centre(second.from), 5, 5)));
+    QTest::mouseMove(window, InWindow(form, between));
     image = Grab(form);
     QVERIFY(!(PixelAt(image, Centre(second.from).x(), Centre(second.from).y()) == PieceColor));
     QVERIFY(PixelAt(image, between.x(), between.y()) == PieceColor);
     QVERIFY(ColourAt(image, Centre(second.to), SelectionColor));
-    QTest::mouseMove(window, Centre(second.to));
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, Centre(second.to));
+    QTest::mouseMove(window, InWindow(form, Centre(second.to)));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, InWindow(form, Centre(second.to)));
     p = Apply(p, second);
     QCOMPARE(form.Game().Position(), p);
     QCOMPARE(form.Caption(), std::string("Ходов: 2"));
@@ -304,10 +304,10 @@ class PlayTest : public WindowHarness {
     const SquareMove move = MoveTo(start, 3);
     const auto zoomed = [](QPoint p) { return QPoint{p.x() * 2 + 1, p.y() * 2 + 1}; };
     QWindow* window = form.windowHandle();
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, zoomed(Centre(move.from)));
-    QTest::mouseMove(window, zoomed(At(Centre(move.from), 6, 0)));
-    QTest::mouseMove(window, zoomed(Centre(move.to)));
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, zoomed(Centre(move.to)));
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, InWindow(form, zoomed(Centre(move.from))));
+    QTest::mouseMove(window, InWindow(form, zoomed(At(Centre(move.from), 6, 0))));
+    QTest::mouseMove(window, InWindow(form, zoomed(Centre(move.to))));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, InWindow(form, zoomed(Centre(move.to))));
     QCOMPARE(form.Game().Position(), Apply(start, move));
     QCOMPARE(beeps_, 0);
   }

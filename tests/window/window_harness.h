@@ -42,7 +42,15 @@ inline QByteArray Describe(ui::TColor c) {
   return QByteArray::number(c.r) + " " + QByteArray::number(c.g) + " " + QByteArray::number(c.b);
 }
 
-inline QImage Grab(QWidget& form) { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+// The client area between the menu bar and the status line, where the board
+// and the table are: its pixels are the window's as designed.
+inline QImage Grab(ui::TForm& form) {
+  return form.ClientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A point of the client area in the coordinates of the window, which the
+// window system's events use: below the menu bar.
+inline QPoint InWindow(ui::TForm& form, QPoint client) { return form.ClientArea()->mapTo(&form, client); }
 
 // Centre of the square on cell, in the window's client pixels at 100%.
 inline QPoint SquareCentre(int cell) {
@@ -220,7 +228,7 @@ class WindowHarness : public QObject {
   // is under it, as a real one would.
   void Click(TForm1& form, QPoint at, Qt::MouseButton button = Qt::LeftButton,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::mouseClick(form.windowHandle(), button, modifiers, at);
+    QTest::mouseClick(form.windowHandle(), button, modifiers, InWindow(form, at));
   }
 
   void ClickCells(TForm1& form, const std::array<int, 10>& cells) {
@@ -242,7 +250,7 @@ class WindowHarness : public QObject {
   QPoint GridCell(TForm1& form, int row, int column = 0) {
     const ui::TStringGrid& grid = *form.StringGrid1;
     const QRect cell = grid.visualRect(grid.model()->index(row, column));
-    return grid.viewport()->mapTo(&form, cell.center());
+    return grid.viewport()->mapTo(form.ClientArea(), cell.center());
   }
 };
 

@@ -1,11 +1,17 @@
 // The window driven like a user drives it: real mouse events on the real
 // widget, checked through grabbed images and the window's state.
 
+#include <QAction>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QStatusBar>
 #include <QtTest>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,7 +55,10 @@ class WindowTest : public WindowHarness {
     TForm1 form;
     QCOMPARE(QString::fromStdString(form.Caption()), QStringLiteral(":)"));
     QCOMPARE(form.pos(), QPoint(503, 225));
-    QCOMPARE(form.size(), QSize(400, 285));
+    QCOMPARE(form.ClientArea()->size(), QSize(400, 285));
+    // The menu bar above and the status line below add to it.
+    QCOMPARE(form.size(), QSize(400, 285 + form.BarsHeight()));
+    QCOMPARE(form.ClientArea()->pos(), QPoint(0, form.MenuBar()->height()));
     QCOMPARE(form.cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(form.font().family(), QStringLiteral("DejaVu Sans"));
     QCOMPARE(form.font().pixelSize(), 11);
@@ -286,7 +295,7 @@ class WindowTest : public WindowHarness {
     Click(form, SquareCentre(1), Qt::RightButton, Qt::ShiftModifier);
     QCOMPARE(form.Model().Position()[1], static_cast<int32_t>(Piece));
     const TPosition before = form.Model().Position();
-    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, SquareCentre(2));
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(form, SquareCentre(2)));
     QCOMPARE(form.Model().Position(), before);
   }
 
@@ -329,7 +338,12 @@ class WindowTest : public WindowHarness {
     QTRY_VERIFY(!form.BuildRunning());
     QCOMPARE(fake.calls.load(), 1);
     QCOMPARE(form.Model().Position(), last);
-    QVERIFY(PixelAt(Grab(form), 230, 30) == Brown);
+    // Left of the number the analysis writes on the piece.
+    QVERIFY(PixelAt(Grab(form), 218, 30) == Brown);
+    // Analysed at once, as after a click: the caption and the table are the
+    // build's last placement's.
+    QVERIFY(form.Model().TableIsCurrent());
+    QVERIFY(!QString::fromStdString(form.Caption()).startsWith(QString::fromUtf8("Создание базы")));
     // The new file is loaded: the stand-in writes eight bytes, so it is also short.
     QVERIFY(form.Model().Huf() != nullptr);
     for (int i = 0; i < 8; ++i) QCOMPARE(form.Model().Huf()->GetValue(i), i);
@@ -387,6 +401,126 @@ class WindowTest : public WindowHarness {
     QCOMPARE(form.Model().Huf()->GetValue(4), 3);
     QCOMPARE(form.Model().Huf()->GetValue(5), 0);
     QVERIFY(form.isVisible());
+  }
+
+  // The menu bar lists every command of the menus with its key; entries that
+  // do not work in the mode are greyed out; an entry runs its command.
+  void menusListTheCommands() {
+    TForm1 form;
+    Start(form);
+    QStringList titles;
+    std::map<QString, QAction*> entries;
+    for (QAction* menuAction : form.MenuBar()->actions()) {
+      titles << menuAction->text();
+      for (QAction* entry : menuAction->menu()->actions())
+        if (!entry->isSeparator()) entries[menuAction->text() + "/" + entry->text()] = entry;
+    }
+    QCOMPARE(titles, QString::fromUtf8("Игра Ход Позиция Вид Справка").split(' '));
+    for (const char* expected :
+         {"Игра/Новая задача…\tCtrl+N", "Игра/Играть\tP", "Игра/Начать сначала\tCtrl+R", "Игра/Рассчитать базу данных…",
+          "Игра/Выход\tCtrl+Q", "Ход/Отменить\tCtrl+Z", "Ход/Повторить\tCtrl+Shift+Z", "Ход/Лучший ход\tПробел",
+          "Ход/Подсказка\tH", "Ход/Оптимальная линия\tL", "Позиция/Копировать\tCtrl+C", "Позиция/Вставить\tCtrl+V",
+          "Позиция/Очистить доску", "Вид/Крупнее\tCtrl+=", "Вид/200%", "Справка/Правила и клавиши\tF1",
+          "Справка/О программе"})
+      QVERIFY2(entries.contains(QString::fromUtf8(expected)), expected);
+    QVERIFY(!entries[QString::fromUtf8("Игра/Начать сначала\tCtrl+R")]->isEnabled());
+    QVERIFY(entries[QString::fromUtf8("Ход/Оптимальная линия\tL")]->isEnabled());
+    QVERIFY(entries[QString::fromUtf8("Вид/100%")]->isChecked());
+
+    ClickCells(form, {1, 2, 3});
+    entries[QString::fromUtf8("Позиция/Очистить доску")]->trigger();
+    QCOMPARE(form.Model().Position(), EmptyBoard);
+    entries[QString::fromUtf8("Ход/Отменить\tCtrl+Z")]->trigger();
+    QCOMPARE(PieceCount(form.Model().Position()), 3);
+    entries[QString::fromUtf8("Вид/200%")]->trigger();
+    QCOMPARE(form.Zoom(), 200);
+    QVERIFY(entries[QString::fromUtf8("Вид/200%")]->isChecked());
+    entries[QString::fromUtf8("Справка/Правила и клавиши\tF1")]->trigger();
+    QCOMPARE(texts_.size(), std::size_t{1});
+    entries[QString::fromUtf8("Справка/О программе")]->trigger();
+    QCOMPARE(messages_.size(), std::size_t{1});
+    QVERIFY(QString::fromStdString(messages_[0]).startsWith(QString::fromUtf8("Зорвентала ")));
+  }
+
+  // The status line repeats the caption in the zoom's letters, beside the
+  // mode; without a database it says where to compute one.
+  void statusLine() {
+    TForm1 form;
+    Start(form);  // answered No
+    const auto label = [&form](const char* text) {
+      for (QLabel* l : form.StatusBar()->findChildren<QLabel*>())
+        if (l->text() == QString::fromUtf8(text)) return l;
+      return static_cast<QLabel*>(nullptr);
+    };
+    QVERIFY(label("Анализ") != nullptr && label("Анализ")->isVisible());
+    QLabel* note = label("Нет базы данных: Игра → Рассчитать базу данных…");
+    QVERIFY(note != nullptr && note->isVisible());
+    Click(form, SquareCentre(1));
+    QLabel* status = form.StatusBar()->findChild<QLabel*>(QStringLiteral("statusText"));
+    QCOMPARE(status->text(), QString::fromUtf8("Число фишек не равно 10"));
+    QCOMPARE(status->text().toStdString(), form.Caption());
+    QCOMPARE(status->font().pixelSize(), 11);
+    form.SetZoom(300);
+    QCOMPARE(status->font().pixelSize(), 33);
+    QCOMPARE(form.MenuBar()->font().pixelSize(), 33);
+    QCOMPARE(form.ClientArea()->size(), QSize(1200, 855));
+    QCOMPARE(form.height(), 855 + form.BarsHeight());
+  }
+
+  // Игра → Рассчитать базу данных… after No: the same question, progress
+  // and end as at the start.
+  void buildFromTheMenu() {
+    FakeBuild fake;
+    TPosition last = GoalPosition();
+    fake.lastPosition = last;
+    TForm1 form(fake.Function());
+    Start(form);
+    QCOMPARE(questions_.size(), std::size_t{1});
+    answer_ = true;
+    QAction* build = nullptr;
+    for (QAction* menuAction : form.MenuBar()->actions())
+      for (QAction* entry : menuAction->menu()->actions())
+        if (entry->text() == QString::fromUtf8("Рассчитать базу данных…")) build = entry;
+    QVERIFY(build != nullptr);
+    build->trigger();
+    QCOMPARE(questions_.size(), std::size_t{2});
+    QTRY_VERIFY(QString::fromStdString(form.Caption()).startsWith(QString::fromUtf8("Создание базы")));
+    QVERIFY(!build->isEnabled());
+    fake.release = true;
+    QTRY_VERIFY(!form.BuildRunning());
+    QVERIFY(build->isEnabled());
+    QCOMPARE(form.Model().Position(), last);
+    QVERIFY(form.Model().TableIsCurrent());
+  }
+
+  // A drag in analysis moves the piece: h5 to h4 on the goal shows that
+  // placement's analysis, and Ctrl+Z takes the whole drag back.
+  void dragMovesAPiece() {
+    TForm1 form;
+    Start(form);
+    GiveGoalSuccessorsDistanceOne(form);
+    ClickCells(form, {20, 26, 27, 32, 33, 34, 38, 39, 40, 41});
+    QCOMPARE(QString::fromStdString(form.Caption()), QStringLiteral("0"));
+    QWindow* window = form.windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, InWindow(form, SquareCentre(20)));
+    QCOMPARE(QString::fromStdString(form.Caption()), QString::fromUtf8("Число фишек не равно 10"));
+    QTest::mouseMove(window, InWindow(form, SquareCentre(13)));
+    // On its way, the piece is under the pointer.
+    QVERIFY(PixelAt(Grab(form), SquareCentre(13).x(), SquareCentre(13).y()) == Brown);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, InWindow(form, SquareCentre(13)));
+    TPosition moved = GoalPosition();
+    moved[20] = EmptySquare;
+    moved[13] = Piece;
+    QCOMPARE(form.Model().Position(), moved);
+    QCOMPARE(QString::fromStdString(form.Caption()), QStringLiteral("1"));
+    QCOMPARE(form.StringGrid1->RowCount(), static_cast<int>(form.Model().Table().size()));
+    Key(form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form.Model().Position(), GoalPosition());
+    // Released on a piece: the press's removal stays, as a click.
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, InWindow(form, SquareCentre(20)));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, InWindow(form, SquareCentre(27)));
+    QCOMPARE(PieceCount(form.Model().Position()), 9);
+    QCOMPARE(beeps_, 0);
   }
 
   void loadProblemTexts() {

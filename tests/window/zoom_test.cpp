@@ -61,14 +61,14 @@ class ZoomTest : public WindowHarness {
     TForm1 form;
     Start(form);
     QCOMPARE(form.Zoom(), 100);
-    QCOMPARE(form.size(), QSize(400, 285));
+    QCOMPARE(form.ClientArea()->size(), QSize(400, 285));
     const QSize sizes[] = {{400, 285}, {600, 428}, {800, 570}, {1000, 713}, {1200, 855}};
     for (std::size_t i = 1; i < ZoomSteps.size(); ++i) {
       Zoom(form, Qt::Key_Equal);
       const int percent = ZoomSteps[i];
       QCOMPARE(form.Zoom(), percent);
-      QCOMPARE(form.size(), sizes[i]);
-      QCOMPARE(form.size(), ClientSizeAt(percent));
+      QCOMPARE(form.ClientArea()->size(), sizes[i]);
+      QCOMPARE(form.ClientArea()->size(), ClientSizeAt(percent));
       const ui::TStringGrid& grid = *form.StringGrid1;
       QCOMPARE(grid.geometry(), QRect(ui::Zoomed(280, percent), ui::Zoomed(8, percent), ui::Zoomed(109, percent),
                                       ui::Zoomed(265, percent)));
@@ -88,10 +88,10 @@ class ZoomTest : public WindowHarness {
     QCOMPARE(form.Zoom(), 300);
     Zoom(form, Qt::Key_Minus);
     QCOMPARE(form.Zoom(), 250);
-    QCOMPARE(form.size(), sizes[3]);
+    QCOMPARE(form.ClientArea()->size(), sizes[3]);
     Zoom(form, Qt::Key_0);
     QCOMPARE(form.Zoom(), 100);
-    QCOMPARE(form.size(), sizes[0]);
+    QCOMPARE(form.ClientArea()->size(), sizes[0]);
     Zoom(form, Qt::Key_Minus);  // none below 100%
     QCOMPARE(beeps_, 2);
     QCOMPARE(form.Zoom(), 100);
@@ -241,7 +241,7 @@ class ZoomTest : public WindowHarness {
     TForm1 form;
     Start(form);
     for (int percent : {150, 300, 200, 100}) form.SetZoom(percent);
-    QCOMPARE(form.size(), QSize(400, 285));
+    QCOMPARE(form.ClientArea()->size(), QSize(400, 285));
     QCOMPARE(form.StringGrid1->geometry(), QRect(280, 8, 109, 265));
     QCOMPARE(form.StringGrid1->font(), untouched.StringGrid1->font());
     QCOMPARE(form.StringGrid1->style(), untouched.StringGrid1->style());
@@ -258,16 +258,16 @@ class ZoomTest : public WindowHarness {
       TForm1 form;
       Start(form);
       Key(form, Qt::Key_Equal, Qt::ControlModifier);
-      Key(form, Qt::Key_Equal, Qt::ControlModifier);
-      QCOMPARE(form.Zoom(), 200);
+      QCOMPARE(form.Zoom(), 150);
     }
     QVERIFY(QFile::exists(SettingsFile(settingsDir_->path())));
     {
+      // (The offscreen screen of 800 x 600 takes 150% but not 200%.)
       TForm1 form;
-      QCOMPARE(form.Zoom(), 200);
-      QCOMPARE(form.size(), QSize(800, 570));
+      QCOMPARE(form.Zoom(), 150);
+      QCOMPARE(form.ClientArea()->size(), QSize(600, 428));
       Start(form);
-      QCOMPARE(Grab(form).size(), QSize(800, 570));
+      QCOMPARE(Grab(form).size(), QSize(600, 428));
       Key(form, Qt::Key_0, Qt::ControlModifier);
     }
     {
@@ -279,7 +279,7 @@ class ZoomTest : public WindowHarness {
           .setValue("window/zoom", stored);
       TForm1 form;
       QCOMPARE(form.Zoom(), 100);
-      QCOMPARE(form.size(), QSize(400, 285));
+      QCOMPARE(form.ClientArea()->size(), QSize(400, 285));
     }
   }
 
@@ -291,13 +291,15 @@ class ZoomTest : public WindowHarness {
       QRect available;
       QPoint expected;
     };
+    // 285 pixels of client area and the bars around it.
+    const int h = form.height();
     const Case cases[] = {
-        {{0, 0, 1920, 1080}, {503, 225}},  // fits
-        {{0, 0, 903, 510}, {503, 225}},    // just fits
-        {{0, 0, 800, 600}, {400, 225}},    // too narrow: moved left
-        {{0, 0, 640, 480}, {240, 195}},    // moved left and up
-        {{0, 40, 640, 400}, {240, 155}},   // a panel above
-        {{100, 0, 300, 200}, {100, 0}},    // smaller than the window: its top-left corner
+        {{0, 0, 1920, 1080}, {503, 225}},     // fits
+        {{0, 0, 903, 225 + h}, {503, 225}},   // just fits
+        {{0, 0, 800, 225 + h}, {400, 225}},   // too narrow: moved left
+        {{0, 0, 640, 480}, {240, 480 - h}},   // moved left and up
+        {{0, 40, 640, 400}, {240, 440 - h}},  // a panel above
+        {{100, 0, 300, 200}, {100, 0}},       // smaller than the window: its top-left corner
         {{1920, 0, 1280, 1024}, {1920, 225}},
     };
     for (const Case& c : cases) {
@@ -358,6 +360,62 @@ class ZoomTest : public WindowHarness {
       QVERIFY(available.contains(form.frameGeometry()));
     QVERIFY(form.frameGeometry().topLeft().x() >= available.left());
     QVERIFY(form.frameGeometry().topLeft().y() >= available.top());
+  }
+
+  // A zoom saved on a larger screen opens at the largest step that fits this
+  // one, and stays saved; the help fits the screen at any zoom. Run on
+  // screens of each size, as above.
+  void savedZoomOnSmallerScreens() {
+    const struct {
+      int width, height;
+      const char* expected;
+    } screens[] = {{1024, 768, "200"}, {800, 600, "150"}, {1920, 1200, "300"}};
+    for (const auto& screen : screens) {
+      const std::filesystem::path config = dir_->path() / "screen.json";
+      std::ofstream(config) << "{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, "
+                               "\"width\": "
+                            << screen.width << ", \"height\": " << screen.height
+                            << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
+      QProcess child;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + QString::fromStdString(config.string()));
+      environment.insert("ZV_EXPECT_ZOOM", screen.expected);
+      child.setProcessEnvironment(environment);
+      child.start(QCoreApplication::applicationFilePath(), {"savedZoomOnThisScreen"});
+      QVERIFY(child.waitForFinished(60000));
+      const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+      QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+      QVERIFY2(output.contains("PASS   : zv::ZoomTest::savedZoomOnThisScreen()"), output.constData());
+    }
+  }
+
+  void savedZoomOnThisScreen() {
+    if (qEnvironmentVariableIsEmpty("ZV_EXPECT_ZOOM")) QSKIP("run by savedZoomOnSmallerScreens");
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "zorventala", "zorventala").setValue("window/zoom", 300);
+    TForm1 form;
+    Start(form);
+    QCOMPARE(form.Zoom(), qEnvironmentVariableIntValue("ZV_EXPECT_ZOOM"));
+    const QRect available = form.screen()->availableGeometry();
+    QVERIFY(available.contains(form.frameGeometry()));
+    QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, "zorventala", "zorventala")
+                 .value("window/zoom")
+                 .toInt(),
+             300);
+
+    // At 300% on this screen the help's window lies inside it, its Закрыть
+    // button included.
+    form.SetZoom(300);
+    ui::SetDialogHooks({});
+    Key(form, Qt::Key_F1);
+    QDialog* help = form.findChild<QDialog*>(QStringLiteral("help"));
+    QVERIFY(help != nullptr);
+    QTRY_VERIFY(help->isVisible());
+    QVERIFY2(available.contains(help->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                       .arg(help->frameGeometry().x())
+                                                                       .arg(help->frameGeometry().y())
+                                                                       .arg(help->frameGeometry().width())
+                                                                       .arg(help->frameGeometry().height())));
+    help->close();
   }
 
   // F1 shows every key and mouse action, by mode, zoom included; in a window

@@ -1,0 +1,322 @@
+// The window's logic without Qt: the table of commands and the README's
+// keys, the play input, the drag in analysis and the texts.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "squares.h"
+#include "window/board_model.h"
+#include "window/commands.h"
+#include "window/help_text.h"
+#include "window/load_messages.h"
+#include "window/play_input.h"
+
+namespace zv {
+namespace {
+
+int Cell(std::string_view name) { return CellOfSquareName(name); }
+
+// ---- the table of commands
+
+TEST(CommandsTest, KeysFindTheirCommandInEachMode) {
+  struct Case {
+    const char* key;
+    Mode mode;
+    std::optional<CommandId> command;  // none: not the window's key
+    bool refused;                      // a menu command that does not work in this mode: a beep
+  };
+  const Case cases[] = {
+      {"Ctrl+Z", Mode::Analysis, CommandId::Undo, false},
+      {"Ctrl+Z", Mode::Play, CommandId::Undo, false},
+      {"Ctrl+Shift+Z", Mode::Play, CommandId::Redo, false},
+      {"Ctrl+Y", Mode::Analysis, CommandId::Redo, false},
+      {"Space", Mode::Analysis, CommandId::PlayBestMove, false},
+      {"Space", Mode::Play, CommandId::SelectAtCursor, false},
+      {"Enter", Mode::Analysis, CommandId::PlaySelectedRow, false},
+      {"Enter", Mode::Play, CommandId::SelectAtCursor, false},
+      {"L", Mode::Analysis, CommandId::ShowOptimalLine, false},
+      {"Shift+L", Mode::Analysis, CommandId::ShowOptimalLine, false},  // a capital is the same key
+      {"Shift+P", Mode::Play, CommandId::TogglePlay, false},
+      {"L", Mode::Play, std::nullopt, true},  // the line would give the answer away
+      {"Ctrl+V", Mode::Play, std::nullopt, true},
+      {"Ctrl+R", Mode::Analysis, std::nullopt, true},
+      {"Ctrl+R", Mode::Play, CommandId::Restart, false},
+      {"Ctrl+N", Mode::Play, CommandId::NewPuzzle, false},
+      // The table's arrows and Esc in analysis: the grid's own keys.
+      {"Left", Mode::Analysis, std::nullopt, false},
+      {"Esc", Mode::Analysis, std::nullopt, false},
+      {"Up", Mode::Play, CommandId::CursorUp, false},
+      {"Esc", Mode::Play, CommandId::PutDown, false},
+      // Ctrl++ as the main keys give it, with Shift.
+      {"Ctrl+=", Mode::Analysis, CommandId::ZoomIn, false},
+      {"Ctrl++", Mode::Play, CommandId::ZoomIn, false},
+      {"Ctrl+Shift++", Mode::Analysis, CommandId::ZoomIn, false},
+      {"Ctrl+Shift+=", Mode::Play, CommandId::ZoomIn, false},
+      {"Ctrl+0", Mode::Play, CommandId::ZoomReset, false},
+      {"F1", Mode::Play, CommandId::ShowHelp, false},
+      // Other modifiers make other keys.
+      {"Ctrl+L", Mode::Analysis, std::nullopt, false},
+      {"Ctrl+Shift+L", Mode::Analysis, std::nullopt, false},
+      {"Alt+Z", Mode::Analysis, std::nullopt, false},
+      {"Ctrl+Shift+0", Mode::Analysis, std::nullopt, false},
+      {"Shift+Space", Mode::Analysis, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    const KeyMatch match = MatchKey(c.key, c.mode);
+    SCOPED_TRACE(std::string(c.key) + (c.mode == Mode::Play ? " in play" : " in analysis"));
+    EXPECT_EQ(match.command == nullptr ? std::nullopt : std::optional(match.command->id), c.command);
+    EXPECT_EQ(match.refused, c.refused);
+  }
+}
+
+// One key, one command in each mode; every command can be reached; every
+// menu has entries.
+TEST(CommandsTest, TableIsConsistent) {
+  for (const Mode mode : {Mode::Analysis, Mode::Play}) {
+    std::set<std::string_view> seen;
+    for (const Command& command : Commands()) {
+      if (!WorksIn(command, mode)) continue;
+      for (std::string_view key : command.keys) EXPECT_TRUE(seen.insert(key).second) << key << " twice";
+    }
+  }
+  std::set<MenuId> menus;
+  std::set<CommandId> ids;
+  for (const Command& command : Commands()) {
+    EXPECT_TRUE(ids.insert(command.id).second);
+    EXPECT_FALSE(command.text.empty());
+    EXPECT_TRUE(command.menu != MenuId::None || !command.keys.empty()) << command.text << " cannot be reached";
+    EXPECT_TRUE(WorksIn(command, Mode::Analysis) || WorksIn(command, Mode::Play)) << command.text;
+    EXPECT_EQ(&CommandOf(command.id), &command);
+    menus.insert(command.menu);
+  }
+  for (const MenuId menu : MenuBarOrder) {
+    EXPECT_TRUE(menus.contains(menu));
+    EXPECT_FALSE(MenuTitle(menu).empty());
+  }
+}
+
+// The README's table of keys, first column: the keys it names, whatever the
+// words around them.
+std::set<std::string> KeysInReadme() {
+  std::ifstream file(ZV_KEY_TABLE_FILE);
+  EXPECT_TRUE(file) << ZV_KEY_TABLE_FILE;
+  std::set<std::string> keys;
+  std::string line;
+  bool inTable = false;
+  while (std::getline(file, line)) {
+    if (line == "| key | does |") {
+      inTable = true;
+      continue;
+    }
+    if (!inTable) continue;
+    if (!line.starts_with("|")) break;
+    if (line.starts_with("|---")) continue;
+    const std::string cell = line.substr(2, line.find(" |", 1) - 2);
+    std::string token;
+    // Keys stand between commas and "or"; words such as "double click on a
+    // row" are no keys.
+    std::string rest = cell;
+    for (std::size_t at; (at = rest.find(" or ")) != std::string::npos;) rest.replace(at, 4, ", ");
+    std::istringstream parts(rest);
+    while (std::getline(parts, token, ',')) {
+      while (!token.empty() && token.front() == ' ') token.erase(token.begin());
+      while (!token.empty() && token.back() == ' ') token.pop_back();
+      if (token.find(' ') == std::string::npos && !token.empty()) keys.insert(token);
+    }
+  }
+  return keys;
+}
+
+TEST(CommandsTest, ReadmeNamesTheSameKeys) {
+  std::set<std::string> table;
+  for (std::string_view key : AllKeys()) table.insert(std::string(key));
+  EXPECT_EQ(KeysInReadme(), table);
+}
+
+// ---- the help
+
+TEST(HelpTest, RulesThenEveryCommand) {
+  const std::string html = HelpHtml();
+  EXPECT_LT(html.find("Правила"), html.find("Анализ"));
+  EXPECT_NE(html.find("обведённые красным"), std::string::npos);
+  EXPECT_NE(html.find("считается одним ходом"), std::string::npos);
+  EXPECT_NE(html.find("Число на фишке"), std::string::npos);
+  for (const Command& command : Commands()) {
+    for (std::string_view key : command.keys) {
+      if (command.id == CommandId::CursorLeft || command.id == CommandId::CursorRight ||
+          command.id == CommandId::CursorUp || command.id == CommandId::CursorDown)
+        continue;  // "стрелки"
+      EXPECT_NE(html.find(std::string(KeyName(key))), std::string::npos) << key;
+    }
+    if (command.keys.empty()) {
+      EXPECT_NE(html.find(std::string(command.text)), std::string::npos) << command.text;
+    }
+  }
+  EXPECT_NE(html.find("стрелки"), std::string::npos);
+  EXPECT_EQ(html.find("<b>Space"), std::string::npos);  // in words
+}
+
+TEST(MessagesTest, BuildQuestionSaysWhereTheFileGoes) {
+  const std::string here = BuildQuestionDetail("/tmp/x", false);
+  EXPECT_NE(here.find("254 МБ"), std::string::npos);
+  EXPECT_NE(here.find("текущую папку /tmp/x"), std::string::npos);
+  EXPECT_NE(BuildQuestionDetail("/home/u/.local/share/zorventala", true)
+                .find("папку пользователя /home/u/.local/share/zorventala"),
+            std::string::npos);
+}
+
+// ---- the drag in analysis
+
+TEST(BoardModelTest, DraggedPieceIsOneStep) {
+  TBoardModel model;
+  model.SetPosition(GoalPosition());
+  ASSERT_EQ(model.ToggleSquare(Cell("h5")), TBoardModel::ToggleOutcome::Toggled);  // the press
+  ASSERT_TRUE(model.PutLiftedPiece(Cell("h5"), Cell("h4")));                       // the release
+  TPosition moved = GoalPosition();
+  moved[Cell("h5")] = EmptySquare;
+  moved[Cell("h4")] = Piece;
+  EXPECT_EQ(model.Position(), moved);
+  EXPECT_EQ(model.History().size(), 2u);
+  EXPECT_EQ(model.Undo(), Refusal::None);
+  EXPECT_EQ(model.Position(), GoalPosition());
+  EXPECT_EQ(model.Redo(), Refusal::None);
+  EXPECT_EQ(model.Position(), moved);
+}
+
+TEST(BoardModelTest, PutLiftedPieceRefusesWhatWasNoLift) {
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+  };
+  const Case cases[] = {
+      {"onto a piece", "h5", "h6"},
+      {"a piece that was not lifted", "g6", "h4"},
+      {"back where it was", "h5", "h5"},
+  };
+  for (const Case& c : cases) {
+    TBoardModel model;
+    model.SetPosition(GoalPosition());
+    model.ToggleSquare(Cell("h5"));
+    const TPosition lifted = model.Position();
+    EXPECT_FALSE(model.PutLiftedPiece(Cell(c.from), Cell(c.to))) << c.what;
+    EXPECT_EQ(model.Position(), lifted) << c.what;
+  }
+  // The last step added a piece: nothing was lifted.
+  TBoardModel model;
+  model.SetPosition(EmptyBoard);
+  model.ToggleSquare(Cell("c3"));
+  EXPECT_FALSE(model.PutLiftedPiece(Cell("c3"), Cell("d3")));
+  // No step at all.
+  TBoardModel fresh;
+  fresh.SetPosition(GoalPosition());
+  EXPECT_FALSE(fresh.PutLiftedPiece(Cell("h5"), Cell("h4")));
+}
+
+// ---- the play input
+
+// c3 can hop over d3 to e3 and on over f3 to g3: a chain of two hops.
+class PlayInputTest : public testing::Test {
+ protected:
+  void SetUp() override { game.Start(Squares("c3 d3 f3 c8 d8 e8 f8 g8 h8 c7"), 20); }
+
+  static ui::TPoint At(std::string_view square) { return WindowBoard.SquareCentre(Cell(square)); }
+  TPlayInput::Outcome Press(std::string_view square) { return input.Press(At(square).x, At(square).y); }
+  TPlayInput::Outcome Release(std::string_view square) { return input.Release(At(square).x, At(square).y); }
+  TPlayInput::Outcome ClickOn(std::string_view square) {
+    Press(square);
+    return Release(square);
+  }
+  bool Played(std::string_view from, std::string_view to) const {
+    return game.MovesPlayed() == 1 && game.LastMove() == SquareMove{Cell(from), Cell(to)};
+  }
+
+  TPlayGame game;
+  TPlayInput input{game};
+};
+
+TEST_F(PlayInputTest, ClickThenClickPlaysAChainOfHops) {
+  EXPECT_EQ(ClickOn("c3"), TPlayInput::Outcome::Redraw);
+  EXPECT_EQ(game.Selected(), Cell("c3"));
+  EXPECT_EQ(Press("g3"), TPlayInput::Outcome::Played);
+  EXPECT_EQ(Release("g3"), TPlayInput::Outcome::Nothing);
+  EXPECT_TRUE(Played("c3", "g3"));
+  EXPECT_EQ(game.Cursor(), Cell("g3"));
+  EXPECT_EQ(game.Selected(), 0);
+}
+
+TEST_F(PlayInputTest, DragPlays) {
+  Press("c3");
+  EXPECT_EQ(input.MoveTo(At("c3").x + 2, At("c3").y + 1), TPlayInput::Outcome::Nothing);  // not yet a drag
+  EXPECT_FALSE(input.Dragged());
+  EXPECT_EQ(input.MoveTo(At("e3").x, At("e3").y), TPlayInput::Outcome::Redraw);
+  ASSERT_TRUE(input.Dragged());
+  EXPECT_EQ(input.Dragged()->cell, Cell("c3"));
+  EXPECT_EQ(Release("g3"), TPlayInput::Outcome::Played);
+  EXPECT_TRUE(Played("c3", "g3"));
+  EXPECT_FALSE(input.Dragged());
+}
+
+// The window system gives a double click's second press once, as a double
+// click, which counts as a press: a double click on a piece picks it up and
+// puts it down.
+TEST_F(PlayInputTest, SecondClickOnThePiecePutsItDown) {
+  ClickOn("c3");
+  EXPECT_EQ(ClickOn("c3"), TPlayInput::Outcome::Redraw);
+  EXPECT_EQ(game.Selected(), 0);
+  EXPECT_EQ(Press("g3"), TPlayInput::Outcome::Redraw);  // nothing picked up: only the cursor moves
+  EXPECT_EQ(game.MovesPlayed(), 0);
+  EXPECT_EQ(game.Cursor(), Cell("g3"));
+}
+
+TEST_F(PlayInputTest, RefusedTargetsKeepTheSelection) {
+  ClickOn("c3");
+  EXPECT_EQ(Press("h3"), TPlayInput::Outcome::Refused);
+  EXPECT_EQ(game.Selected(), Cell("c3"));
+  EXPECT_EQ(game.MovesPlayed(), 0);
+  // A drag that ends off the board or where it started plays nothing.
+  Press("f3");
+  input.MoveTo(400, 100);
+  EXPECT_EQ(input.Release(400, 100), TPlayInput::Outcome::Redraw);
+  Press("f3");
+  input.MoveTo(At("g3").x, At("g3").y);
+  EXPECT_EQ(Release("f3"), TPlayInput::Outcome::Redraw);
+  EXPECT_EQ(game.Selected(), Cell("f3"));  // dragged back: still picked up
+  EXPECT_EQ(game.MovesPlayed(), 0);
+  // Another piece is picked up instead.
+  ClickOn("d3");
+  EXPECT_EQ(game.Selected(), Cell("d3"));
+}
+
+TEST_F(PlayInputTest, ReleaseWithoutPressDoesNothing) {
+  EXPECT_EQ(Release("g3"), TPlayInput::Outcome::Nothing);
+  EXPECT_EQ(input.MoveTo(1, 1), TPlayInput::Outcome::Nothing);
+  Press("c3");
+  input.Reset();  // a takeback between press and release
+  EXPECT_EQ(Release("g3"), TPlayInput::Outcome::Nothing);
+  EXPECT_EQ(game.MovesPlayed(), 0);
+}
+
+TEST_F(PlayInputTest, KeyboardPicksUpAndPlays) {
+  game.SetCursor(Cell("c3"));
+  EXPECT_EQ(input.SelectAtCursor(), TPlayInput::Outcome::Redraw);
+  EXPECT_EQ(game.Selected(), Cell("c3"));
+  game.MoveCursor(4, 0);
+  EXPECT_EQ(input.SelectAtCursor(), TPlayInput::Outcome::Played);
+  EXPECT_TRUE(Played("c3", "g3"));
+  game.SetCursor(Cell("h3"));
+  EXPECT_EQ(input.SelectAtCursor(), TPlayInput::Outcome::Refused);  // an empty square, nothing picked up
+  game.SetCursor(Cell("d3"));
+  input.SelectAtCursor();
+  EXPECT_EQ(input.PutDown(), TPlayInput::Outcome::Redraw);
+  EXPECT_EQ(game.Selected(), 0);
+}
+
+}  // namespace
+}  // namespace zv
