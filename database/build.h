@@ -67,7 +67,9 @@ struct BuildResult {
   std::vector<BuildLevel> levels;  // [d - 1] = the pass that assigned distance d
 };
 
-// Fills buf with the distance of every placement.
+// Fills buf with the distance of every placement. A failure (no memory, no
+// thread, an inconsistent table, a progress callback that throws a
+// std::logic_error) is returned as the result's error.
 BuildResult ComputeDistances(TBuf& buf, const BuildOptions& options);
 
 // Computes the distances and saves them as the database file in baseDir.

@@ -1,30 +1,7 @@
 // Checks a database against the rules of breadth-first search, with its own
-// walk over the placements (the compact form of board/placement_set.h, whose
-// rank and successors are tested against the record form), not the build's.
-//
-// If the goal is 0, and every other placement at distance d has a neighbour
-// at d - 1 and none below d - 1, then every byte is the true distance: the
-// neighbours at d - 1 give a path of d moves to the goal, and along any path
-// from the goal the bytes grow by at most one per move (moves can be undone,
-// so each move is seen from both ends). Both conditions need only the lowest
-// distance among a placement's neighbours: it must be exactly d - 1.
-//
-// The walk goes run by run. The placements whose seven lowest squares are the
-// same set F form one contiguous run of the index, C(35 - top, 3) long with
-// top the highest square of F, and a placement's offset in its run depends
-// only on its three highest squares t = {q, m, h}. Most moves are applied to
-// many placements at once:
-//  - a move of a piece of F whose path (the squares it passes over and lands
-//    on) stays below q does not depend on t and leads to the same offset in
-//    the run of F': the neighbours of a whole prefix of the run are a prefix
-//    of another run, applied as a byte-wise minimum of two arrays;
-//  - a move of a piece of t that stays above top depends on t and top alone:
-//    a table per top lists each offset's neighbours in the same run;
-//  - a step between F and t is vertical, and for each q its neighbours
-//    follow from the offsets, by runs of h.
-// The remaining moves, the jump chains between F and t, are generated
-// placement by placement, each after a test of the one hop that must begin
-// them.
+// walk over the placements, run by run, not the build's. Why that proves every
+// distance, and how the runs apply most moves to many placements at once:
+// docs/architecture.md, "Verification".
 
 #include "database/verify.h"
 
