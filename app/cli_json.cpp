@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "board/bits.h"
 #include "board/position_index.h"
 
 namespace zv {
@@ -92,11 +93,11 @@ void AppendAnalysisJson(std::string& out, const PlacementAnalysis& analysis) {
   char* at = out.data() + start;
   at = Put(at, "{\"squares\":[");
   bool first = true;
-  for (PlacementSet rest = analysis.Placement(); rest != 0; rest &= rest - 1) {
+  for (PlacementSet rest = analysis.Placement(); rest != 0;) {
     if (!first) *at++ = ',';
     first = false;
     *at++ = '"';
-    at = PutName(at, std::countr_zero(rest));
+    at = PutName(at, PopLowestBit(rest));
     *at++ = '"';
   }
   at = Put(at, "],\"index\":");

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "board/bits.h"
 #include "board/placement_set.h"
 #include "board/position_index.h"
 
@@ -12,14 +13,8 @@ namespace {
 constexpr int StepDirections[] = {+1, -1, +7, -7};
 constexpr int JumpDirections[] = {+1, +7, -1, -7};
 
-void ReportOverflow(const TPosition& root, const MoveOverflowHandler& onOverflow) {
-  if (onOverflow.report != nullptr) onOverflow.report(onOverflow.context, RankPosition(root));
-}
-
 struct JumpChains {
-  const TPosition& root;
   TMoveList& Moves;
-  const MoveOverflowHandler& onOverflow;
 
   // One hop from cell c over c + d, starting from record r (the root for the
   // first hop, otherwise the entry of the previous hop). The hop's entry is
@@ -30,10 +25,7 @@ struct JumpChains {
     // c + 2d lies inside the record only when c + d is playable.
     if (r[c + d] != Piece || r[c + 2 * d] != EmptySquare) return;
     TPosition* entry = Moves.Append(r);
-    if (entry == nullptr) {
-      ReportOverflow(root, onOverflow);
-      return;
-    }
+    if (entry == nullptr) return;  // not with ten pieces
     (*entry)[c] = Vacated;
     (*entry)[c + 2 * d] = Piece;
     for (int next : JumpDirections) TryJump(next, c + 2 * d, *entry);
@@ -69,34 +61,31 @@ struct SquareChains {
 
 }  // namespace
 
-void GenerateSteps(const TPosition& p, TMoveList& Moves, const MoveOverflowHandler& onOverflow) {
+void GenerateSteps(const TPosition& p, TMoveList& Moves) {
   for (int c = FirstSquare; c <= LastSquare; ++c) {
     if (p[c] != Piece) continue;
     for (int d : StepDirections) {
       if (p[c + d] != EmptySquare) continue;
       TPosition* entry = Moves.Append(p);
-      if (entry == nullptr) {
-        ReportOverflow(p, onOverflow);
-        continue;
-      }
+      if (entry == nullptr) return;  // not with ten pieces
       (*entry)[c] = EmptySquare;
       (*entry)[c + d] = Piece;
     }
   }
 }
 
-void GenerateJumps(const TPosition& p, TMoveList& Moves, const MoveOverflowHandler& onOverflow) {
-  JumpChains chains{p, Moves, onOverflow};
+void GenerateJumps(const TPosition& p, TMoveList& Moves) {
+  JumpChains chains{Moves};
   for (int c = FirstSquare; c <= LastSquare; ++c) {
     if (p[c] != Piece) continue;
     for (int d : JumpDirections) chains.TryJump(d, c, p);
   }
 }
 
-void GenerateSuccessors(const TPosition& p, TMoveList& Moves, const MoveOverflowHandler& onOverflow) {
+void GenerateSuccessors(const TPosition& p, TMoveList& Moves) {
   Moves.Clear();
-  GenerateSteps(p, Moves, onOverflow);
-  GenerateJumps(p, Moves, onOverflow);
+  GenerateSteps(p, Moves);
+  GenerateJumps(p, Moves);
 }
 
 void GenerateMoveSquares(PlacementSet s, MoveSquaresList& list) {
@@ -112,16 +101,16 @@ void GenerateMoveSquares(PlacementSet s, MoveSquaresList& list) {
     list.entries[count] = {static_cast<uint8_t>(from), static_cast<uint8_t>(to)};
     count += (movers >> from) & 1;
   };
-  for (PlacementSet pieces = s; pieces != 0; pieces &= pieces - 1) {
-    const int at = std::countr_zero(pieces);
+  for (PlacementSet pieces = s; pieces != 0;) {
+    const int at = PopLowestBit(pieces);
     put(at, at + 1, right);
     put(at, at - 1, left);
     put(at, at + BoardFiles, up);
     put(at, at - BoardFiles, down);
   }
   list.count = static_cast<int>(count);
-  for (PlacementSet pieces = PiecesThatCanHop(s); pieces != 0; pieces &= pieces - 1) {
-    const int at = std::countr_zero(pieces);
+  for (PlacementSet pieces = PiecesThatCanHop(s); pieces != 0;) {
+    const int at = PopLowestBit(pieces);
     SquareChains chains{s & ~SquareBit(at), at, list};
     chains.HopsFrom(at, s);
   }
@@ -148,8 +137,8 @@ CellSet ReachableTargets(const TPosition& p, int cell) {
   CellSet targets = 0;
   for (int d : StepDirections)
     if (p[cell + d] == EmptySquare) targets |= CellBit(cell + d);
-  for (PlacementSet ends = JumpLandings(ToPlacementSet(p), PlayableIndex(cell)); ends != 0; ends &= ends - 1)
-    targets |= CellBit(CellOfPlayableIndex(std::countr_zero(ends)));
+  for (PlacementSet ends = JumpLandings(ToPlacementSet(p), PlayableIndex(cell)); ends != 0;)
+    targets |= CellBit(CellOfPlayableIndex(PopLowestBit(ends)));
   return targets;
 }
 

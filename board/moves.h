@@ -18,14 +18,10 @@
 
 namespace zv {
 
-// Called when an entry would not fit the list, with the index of the position
-// whose successors were being generated. Ten pieces never need more than 820
-// entries, so only records with more pieces can reach it.
-struct MoveOverflowHandler {
-  void (*report)(void* context, int32_t positionIndex) = nullptr;
-  void* context = nullptr;
-};
-
+// Ten pieces never need more than 820 entries: at most four steps and 78
+// jump entries per piece. Only records with more pieces could fill the list;
+// the entries that do not fit are left out, and nothing generates for such
+// records.
 class TMoveList {
  public:
   static constexpr int Capacity = 1000;
@@ -69,11 +65,11 @@ struct MoveSquaresList {
 // s must hold exactly ten pieces, so that the list cannot overflow.
 void GenerateMoveSquares(PlacementSet s, MoveSquaresList& list);
 
-void GenerateSteps(const TPosition& p, TMoveList& Moves, const MoveOverflowHandler& onOverflow = {});
-void GenerateJumps(const TPosition& p, TMoveList& Moves, const MoveOverflowHandler& onOverflow = {});
+void GenerateSteps(const TPosition& p, TMoveList& Moves);
+void GenerateJumps(const TPosition& p, TMoveList& Moves);
 
 // Clears the list, then steps followed by jumps.
-void GenerateSuccessors(const TPosition& p, TMoveList& Moves, const MoveOverflowHandler& onOverflow = {});
+void GenerateSuccessors(const TPosition& p, TMoveList& Moves);
 
 // "c3c4", "d5f5": origin then destination; "??" when either is missing.
 std::string MoveText(const TPosition& before, const TPosition& after);

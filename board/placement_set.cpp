@@ -1,5 +1,7 @@
 #include "board/placement_set.h"
 
+#include "board/bits.h"
+
 namespace zv {
 
 PlacementSet ToPlacementSet(const TPosition& p) {
@@ -13,8 +15,7 @@ PlacementSet ToPlacementSet(const TPosition& p) {
 
 TPosition ToPosition(PlacementSet s) {
   TPosition p = EmptyBoard;
-  for (PlacementSet rest = s & AllSquaresSet; rest != 0; rest &= rest - 1)
-    p[CellOfPlayableIndex(std::countr_zero(rest))] = Piece;
+  for (PlacementSet rest = s & AllSquaresSet; rest != 0;) p[CellOfPlayableIndex(PopLowestBit(rest))] = Piece;
   return p;
 }
 

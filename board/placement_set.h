@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "board/bits.h"
 #include "board/position.h"
 #include "board/position_index.h"
 
@@ -155,15 +156,15 @@ constexpr bool ForEachSuccessorSet(PlacementSet s, Visit&& visit) {
       {s & (empty << BoardFiles), -BoardFiles},
   };
   for (const Direction& d : steps) {
-    for (PlacementSet movers = d.movers; movers != 0; movers &= movers - 1) {
-      const int from = std::countr_zero(movers);
+    for (PlacementSet movers = d.movers; movers != 0;) {
+      const int from = PopLowestBit(movers);
       if (visit(s ^ SquareBit(from) ^ SquareBit(from + d.shift))) return true;
     }
   }
-  for (PlacementSet jumpers = PiecesThatCanHop(s); jumpers != 0; jumpers &= jumpers - 1) {
-    const int from = std::countr_zero(jumpers);
-    for (PlacementSet landings = JumpLandings(s, from); landings != 0; landings &= landings - 1) {
-      if (visit(s ^ SquareBit(from) ^ SquareBit(std::countr_zero(landings)))) return true;
+  for (PlacementSet jumpers = PiecesThatCanHop(s); jumpers != 0;) {
+    const int from = PopLowestBit(jumpers);
+    for (PlacementSet landings = JumpLandings(s, from); landings != 0;) {
+      if (visit(s ^ SquareBit(from) ^ SquareBit(PopLowestBit(landings)))) return true;
     }
   }
   return false;
@@ -181,23 +182,5 @@ struct SuccessorSets {
 };
 
 SuccessorSets DistinctSuccessors(PlacementSet s);
-
-// The placement whose index is one more than that of s, or 0 after the last
-// index. Walks the index range without ranking or unranking.
-constexpr PlacementSet NextPlacementInIndexOrder(PlacementSet s) {
-  const int last = 63 - std::countl_zero(s);
-  // The last term is the gap before the tenth piece, growing with its square.
-  if (last < SquareCount - 1) return s ^ SquareBit(last) ^ SquareBit(last + 1);
-  // Otherwise the highest of the first nine pieces that can move one square
-  // down does so, and the pieces above it restart at their lowest index.
-  const PlacementSet first9 = s ^ SquareBit(last);
-  const PlacementSet canMoveDown = first9 & ~(first9 << 1) & ~PlacementSet{1};
-  if (canMoveDown == 0) return 0;
-  const int mover = 63 - std::countl_zero(canMoveDown);
-  const PlacementSet below = first9 & (SquareBit(mover) - 1);
-  const int above = std::popcount(first9) - std::popcount(below) - 1;
-  if (above == 0) return below | SquareBit(mover - 1) | SquareBit(mover);
-  return below | SquareBit(mover - 1) | (AllSquaresSet & ~(SquareBit(SquareCount - 1 - above) - 1));
-}
 
 }  // namespace zv

@@ -2,6 +2,9 @@
 
 #include <bit>
 
+#include "board/bits.h"
+#include "board/placement_set.h"
+
 namespace zv {
 
 namespace {
@@ -21,25 +24,14 @@ int32_t RankPosition(const TPosition& p) {
   int previous = -1;
   for (int found = 0; found < PiecesInPlacement - 1; ++found) {
     if (occupied == 0) return NotAPlacement;
-    const int playable = std::countr_zero(occupied);
+    const int playable = PopLowestBit(occupied);
     index += C(35 - playable, PiecesInPlacement - found);
     previous = playable;
-    occupied &= occupied - 1;
   }
   if (occupied == 0) return NotAPlacement;
-  return index + (std::countr_zero(occupied) - previous - 1);
+  return index + (LowestBit(occupied) - previous - 1);
 }
 
-void UnrankPosition(int32_t index, TPosition& p) {
-  p = EmptyBoard;
-  int e = SquareCount;
-  for (int k = PiecesInPlacement; k >= 2; --k) {
-    do --e;
-    while (C(e, k) > index);
-    index -= C(e, k);
-    p[CellOfPlayableIndex(35 - e)] = Piece;
-  }
-  p[CellOfPlayableIndex(35 - e + 1 + index)] = Piece;
-}
+void UnrankPosition(int32_t index, TPosition& p) { p = ToPosition(UnrankPlacement(index)); }
 
 }  // namespace zv

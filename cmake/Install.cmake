@@ -66,32 +66,7 @@ install(CODE "
     endforeach()
   endif()")
 
-# Man pages made from the programs' --help and --version.
-find_program(HELP2MAN help2man)
-if(HELP2MAN)
-  set(man_pages "")
-  macro(zv_man_page program summary)
-    set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
-    add_custom_command(
-      OUTPUT ${page}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-      COMMAND ${HELP2MAN} --no-info --no-discard-stderr --section=1 --name=${summary}
-              --output=${CMAKE_BINARY_DIR}/man/${program}.1 $<TARGET_FILE:${program}>
-      COMMAND ${GZIP} -9 -n -f ${CMAKE_BINARY_DIR}/man/${program}.1
-      DEPENDS ${program}
-      COMMENT "Man page ${program}(1)"
-      VERBATIM)
-    list(APPEND man_pages ${page})
-  endmacro()
-  zv_man_page(zorventala-cli "query and build the distance database of the Zorventala puzzle")
-  if(ZV_WITH_WINDOW)
-    zv_man_page(zorventala "the window of the Zorventala puzzle")
-  endif()
-  add_custom_target(man_pages ALL DEPENDS ${man_pages})
-  install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  message(STATUS "help2man not found: the man pages are not made")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ManPages.cmake)
 
 set(CPACK_PACKAGE_NAME zorventala)
 set(CPACK_PACKAGE_VENDOR "Zorventala")

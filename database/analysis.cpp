@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "board/bits.h"
 #include "board/moves.h"
 #include "board/position_index.h"
 
@@ -64,7 +65,7 @@ void ExchangeSortByTotal(uint32_t* keys, std::size_t n) {
       for (uint32_t t = lowest; t < current >> 16; ++t) below |= withTotal[t];
       below &= after;
       if (below == 0) break;
-      const auto s = static_cast<std::size_t>(std::countr_zero(below));
+      const auto s = static_cast<std::size_t>(LowestBit(below));
       const uint32_t other = keys[s];
       keys[s] = current;
       withTotal[other >> 16] &= ~(uint64_t{1} << s);
@@ -112,6 +113,7 @@ void PlacementAnalysis::FinishWith(const Store& store) {
   const auto count = static_cast<std::size_t>(moves_.count);
   ReadValues(store, indices_.data(), count + 1, values_.data());
   distance_ = values_[0];
+  static_assert(TMoveList::Capacity <= 1 << 16, "a row's entry number fits below its total");
   for (std::size_t k = 0; k < count; ++k)
     rows_[k] = static_cast<uint32_t>(values_[k + 1] + 1) << 16 | static_cast<uint32_t>(k);
   ExchangeSortByTotal(rows_.data(), count);

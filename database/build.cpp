@@ -1,5 +1,5 @@
 // The build's entry points: the progress text, the search, and the save
-// with progress reports. The search itself is in passes.cpp.
+// with progress reports. The search itself is in level_plan.cpp.
 
 #include "database/build.h"
 
@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 
-#include "database/passes.h"
+#include "database/level_search.h"
 #include "database/worker_threads.h"
 
 namespace zv {
@@ -36,7 +38,6 @@ SaveResult SaveReportingProgress(const TBuf& buf, const std::filesystem::path& p
   SaveOptions saveOptions;
   saveOptions.replace = options.replace;
   saveOptions.cancel = options.cancel;
-  saveOptions.pauseAfterEachPart = options.writePause;
   if (!options.onProgress) return buf.SaveToFile(path, saveOptions);
   SaveResult saved;
   std::atomic<bool> done{false};
@@ -72,6 +73,13 @@ BuildResult ComputeDistances(TBuf& buf, const BuildOptions& options) {
   } catch (const std::system_error& e) {
     BuildResult result;
     result.error = std::string("the build could not start its threads: ") + e.what();
+    return result;
+  } catch (const std::logic_error& e) {
+    // A table of the build found inconsistent, or a caller's progress
+    // callback that failed: the build stops with a message instead of
+    // taking the program down.
+    BuildResult result;
+    result.error = std::string("the build failed: ") + e.what();
     return result;
   }
 }

@@ -5,6 +5,8 @@
 #include <climits>
 #include <stdexcept>
 
+#include "board/bits.h"
+
 namespace zv {
 
 StripTables::StripTables() {
@@ -41,18 +43,15 @@ StripTables::StripTables() {
       const PlacementSet s = pattern;
       const PlacementSet empty = LowerStrip & ~s;
       const auto add = [&](PlacementSet next) { neighbours.push_back(number_[LowerPattern(next)]); };
-      for (PlacementSet b = s & ~FileHSet & (empty >> 1); b != 0; b &= b - 1)
-        add(s ^ (PlacementSet{3} << std::countr_zero(b)));
-      for (PlacementSet b = s & ~FileCSet & (empty << 1); b != 0; b &= b - 1)
-        add(s ^ (PlacementSet{3} << (std::countr_zero(b) - 1)));
-      for (PlacementSet b = s & (empty >> BoardFiles); b != 0; b &= b - 1)
-        add(s ^ (PlacementSet{65} << std::countr_zero(b)));
-      for (PlacementSet b = s & (empty << BoardFiles); b != 0; b &= b - 1)
-        add(s ^ (PlacementSet{65} << (std::countr_zero(b) - BoardFiles)));
-      for (PlacementSet pieces = s; pieces != 0; pieces &= pieces - 1) {
-        const int from = std::countr_zero(pieces);
-        for (PlacementSet ends = JumpLandings(s, from, LowerStrip); ends != 0; ends &= ends - 1)
-          add(s ^ SquareBit(from) ^ (ends & -ends));
+      for (PlacementSet b = s & ~FileHSet & (empty >> 1); b != 0;) add(s ^ (PlacementSet{3} << PopLowestBit(b)));
+      for (PlacementSet b = s & ~FileCSet & (empty << 1); b != 0;) add(s ^ (PlacementSet{3} << (PopLowestBit(b) - 1)));
+      for (PlacementSet b = s & (empty >> BoardFiles); b != 0;) add(s ^ (PlacementSet{65} << PopLowestBit(b)));
+      for (PlacementSet b = s & (empty << BoardFiles); b != 0;)
+        add(s ^ (PlacementSet{65} << (PopLowestBit(b) - BoardFiles)));
+      for (PlacementSet pieces = s; pieces != 0;) {
+        const int from = PopLowestBit(pieces);
+        for (PlacementSet ends = JumpLandings(s, from, LowerStrip); ends != 0;)
+          add(s ^ SquareBit(from) ^ SquareBit(PopLowestBit(ends)));
       }
     }
     first.push_back(static_cast<uint32_t>(neighbours.size()));

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/position_index.h"
 #include "database/strips.h"
 
 namespace zv {
@@ -19,6 +20,10 @@ namespace zv {
 // numbers. Also the moves that stay inside a strip, as lists of numbers.
 class StripTables {
  public:
+  // The numbers of one piece count's patterns fit 16 bits, as the
+  // neighbour lists and a row's bits (one per upper pattern) hold them.
+  static_assert(Binom[StripSquares][StripSquares / 2] <= int32_t{1} << 16);
+
   StripTables();
 
   int Count(int pieces) const { return static_cast<int>(patterns_[static_cast<std::size_t>(pieces)].size()); }

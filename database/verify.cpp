@@ -1,30 +1,7 @@
 // Checks a database against the rules of breadth-first search, with its own
-// walk over the placements (the compact form of board/placement_set.h, whose
-// rank and successors are tested against the record form), not the build's.
-//
-// If the goal is 0, and every other placement at distance d has a neighbour
-// at d - 1 and none below d - 1, then every byte is the true distance: the
-// neighbours at d - 1 give a path of d moves to the goal, and along any path
-// from the goal the bytes grow by at most one per move (moves can be undone,
-// so each move is seen from both ends). Both conditions need only the lowest
-// distance among a placement's neighbours: it must be exactly d - 1.
-//
-// The walk goes run by run. The placements whose seven lowest squares are the
-// same set F form one contiguous run of the index, C(35 - top, 3) long with
-// top the highest square of F, and a placement's offset in its run depends
-// only on its three highest squares t = {q, m, h}. Most moves are applied to
-// many placements at once:
-//  - a move of a piece of F whose path (the squares it passes over and lands
-//    on) stays below q does not depend on t and leads to the same offset in
-//    the run of F': the neighbours of a whole prefix of the run are a prefix
-//    of another run, applied as a byte-wise minimum of two arrays;
-//  - a move of a piece of t that stays above top depends on t and top alone:
-//    a table per top lists each offset's neighbours in the same run;
-//  - a step between F and t is vertical, and for each q its neighbours
-//    follow from the offsets, by runs of h.
-// The remaining moves, the jump chains between F and t, are generated
-// placement by placement, each after a test of the one hop that must begin
-// them.
+// walk over the placements, run by run, not the build's. Why that proves every
+// distance, and how the runs apply most moves to many placements at once:
+// docs/architecture.md, "Verification".
 
 #include "database/verify.h"
 
@@ -592,7 +569,7 @@ VerifyReport VerifyDistances(const uint8_t* bytes, uint64_t size, const VerifyOp
     return report;
   }
 
-  const int threads = std::getenv("ZV_EXP_T") ? std::atoi(std::getenv("ZV_EXP_T")) : WorkerCount(options.threads);
+  const int threads = WorkerCount(options.threads);
   const auto cancelled = [&] { return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed); };
   std::vector<Findings> findings(static_cast<std::size_t>(threads));
 
@@ -602,9 +579,8 @@ VerifyReport VerifyDistances(const uint8_t* bytes, uint64_t size, const VerifyOp
   std::sort(only.begin(), only.end());
   only.erase(std::unique(only.begin(), only.end()), only.end());
   constexpr int32_t RangeSize = 1 << 20;
-  int32_t items = only.empty() ? (PositionCount + RangeSize - 1) / RangeSize : static_cast<int32_t>(only.size());
-  if (const char* e = std::getenv("ZV_EXP_ITEMS")) items = std::atoi(e);
-  std::atomic<int32_t> nextItem{std::getenv("ZV_EXP_FROM") ? std::atoi(std::getenv("ZV_EXP_FROM")) : 0};
+  const int32_t items = only.empty() ? (PositionCount + RangeSize - 1) / RangeSize : static_cast<int32_t>(only.size());
+  std::atomic<int32_t> nextItem{0};
   std::atomic<int32_t> itemsDone{0};
 
   report.threads = RunOnWorkers(
@@ -645,7 +621,19 @@ VerifyReport VerifyDistances(const uint8_t* bytes, uint64_t size, const VerifyOp
     if (countPerValue[static_cast<std::size_t>(d)] > 0) report.maxDistance = d;
   for (int d = 0; d <= report.maxDistance; ++d)
     report.countPerDistance.push_back(static_cast<int64_t>(countPerValue[static_cast<std::size_t>(d)]));
+  // Each placement checked is counted once, by its byte.
+  for (const uint64_t count : countPerValue) report.checked += count;
   report.cancelled = cancelled();
+  // Sound means every placement asked for was checked and none has a fault.
+  uint64_t wanted = static_cast<uint64_t>(PositionCount);
+  if (!only.empty())
+    wanted = static_cast<uint64_t>(
+        std::count_if(only.begin(), only.end(), [](int32_t index) { return index >= 0 && index < PositionCount; }));
+  if (!report.cancelled && report.checked != wanted) {
+    report.faults.insert(report.faults.begin(), "only " + std::to_string(report.checked) + " of " +
+                                                    std::to_string(wanted) + " placements were checked");
+    ++report.faultCount;
+  }
   report.ok = report.faultCount == 0 && !report.cancelled;
   report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return report;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what `cmake --install` and `cpack -G DEB` give, from a build that is
 # already made (default build/, as scripts/build.sh leaves it; the man pages
-# need help2man, which setup.sh installs):
+# need pandoc, which setup.sh installs):
 #   every file in its place under a temporary prefix, the desktop entry and
 #   the metainfo valid, the installed programs running, the window known to
 #   the desktop by its entry's StartupWMClass and an icon (under Xvfb), one

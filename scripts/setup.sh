@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev
   xvfb xauth
   clang-format
-  help2man desktop-file-utils appstream dpkg-dev file lintian x11-utils
+  pandoc desktop-file-utils appstream dpkg-dev file lintian x11-utils
 )
 
 missing=()

@@ -16,6 +16,7 @@
 #include "board/position_index.h"
 #include "board/position_text.h"
 #include "database/bit_runs.h"
+#include "database/cross_chains.h"
 #include "database/strip_tables.h"
 #include "database/strips.h"
 #include "squares.h"

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string_view>
 
 #include "board/moves.h"
@@ -108,6 +109,19 @@ TEST(BuildStopped, GoalSuccessorsAreOneAndTheBuildReportsOnce) {
   for (const TPosition& m : *moves) EXPECT_EQ((*buf)[RankPosition(m)], 1) << SquaresText(m);
   // h5 on to h3: two steps, and no single move of the goal gets there.
   EXPECT_EQ((*buf)[RankPosition(ParsePosition("h3 g6 h6 f7 g7 h7 e8 f8 g8 h8").position)], 2);
+}
+
+// A std::logic_error raised during the build, here by the caller's progress
+// callback, ends the build with its message instead of escaping it.
+TEST(BuildStopped, ALogicErrorBecomesTheResultsError) {
+  auto buf = std::make_unique<TBuf>();
+  BuildOptions options;
+  options.maxLevel = 2;
+  options.onProgress = [](const BuildProgress&) { throw std::out_of_range("no such level"); };
+  BuildResult result;
+  ASSERT_NO_THROW(result = ComputeDistances(*buf, options));
+  EXPECT_FALSE(result.completed);
+  EXPECT_NE(result.error.find("no such level"), std::string::npos) << result.error;
 }
 
 TEST(BuildCancel, StopsAndWritesNoFile) {

@@ -89,19 +89,14 @@ TEST_F(MovesTest, MoveTextOfEqualPositionsIsUnknown) {
   EXPECT_EQ(MoveText(EmptyBoard, GoalPosition()), "??");
 }
 
-TEST_F(MovesTest, AppendBeyondCapacityIsRefusedAndReported) {
-  struct Reports {
-    std::vector<int32_t> indices;
-    static void Record(void* self, int32_t index) { static_cast<Reports*>(self)->indices.push_back(index); }
-  } reports;
-  const MoveOverflowHandler handler{&Reports::Record, &reports};
+TEST_F(MovesTest, AppendBeyondCapacityIsRefused) {
   const TPosition goal = GoalPosition();
   moves->MoveCount = TMoveList::Capacity - 10;  // room for the 8 steps and 2 jumps
-  GenerateSteps(goal, *moves, handler);
-  GenerateJumps(goal, *moves, handler);
+  GenerateSteps(goal, *moves);
+  GenerateJumps(goal, *moves);
   EXPECT_EQ(moves->MoveCount, TMoveList::Capacity);
-  EXPECT_EQ(reports.indices, (std::vector<int32_t>(4, GoalIndex)));
   EXPECT_EQ(MoveText(goal, (*moves)[TMoveList::Capacity - 1]), "h6h4");
+  EXPECT_EQ(moves->Append(goal), nullptr);
 }
 
 // The distinct end squares of each piece's moves, as move generation lists them.

@@ -99,21 +99,6 @@ TEST(PlacementSet, RankAgreesOnConsecutiveRunsAtBothEndsAndAcrossTheLastTerm) {
   }
 }
 
-TEST(PlacementSet, NextInIndexOrderFollowsTheIndex) {
-  std::mt19937 random(99);
-  std::uniform_int_distribution<int32_t> pick(0, PositionCount - 3000);
-  std::vector<int32_t> starts = {0, PositionCount - 3000};
-  for (int n = 0; n < 200; ++n) starts.push_back(pick(random));
-  for (int32_t start : starts) {
-    PlacementSet s = UnrankPlacement(start);
-    for (int32_t index = start + 1; index < start + 3000; ++index) {
-      s = NextPlacementInIndexOrder(s);
-      ASSERT_EQ(s, UnrankPlacement(index)) << index;
-    }
-  }
-  EXPECT_EQ(NextPlacementInIndexOrder(UnrankPlacement(PositionCount - 1)), PlacementSet{0});
-}
-
 TEST(PlacementSet, VisitingStopsAtTheFirstTrue) {
   const PlacementSet goal = ToPlacementSet(GoalPosition());
   EXPECT_EQ(DistinctSuccessors(goal).count, 14);

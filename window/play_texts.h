@@ -42,8 +42,9 @@ struct ReviewDifficulty {
 };
 
 // The solved caption, the puzzle's band and bits, every move that lost moves
-// ("ход K, g5h5: −1"), the only moves on the path and how many were found,
-// and the help taken.
+// ("ход K, g5h5: −1"; a move that gained, as only damaged distances allow,
+// "+1"), the only moves on the path and how many were found, and the help
+// taken.
 std::string ReviewText(const LineScore& score, const ReviewDifficulty& difficulty, int hints, int takebacks,
                        int restarts);
 

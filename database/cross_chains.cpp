@@ -1,4 +1,4 @@
-#include "database/strips.h"
+#include "database/cross_chains.h"
 
 #include <stdexcept>
 #include <string>

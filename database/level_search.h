@@ -1,7 +1,7 @@
 #pragma once
 
-// The passes of the build: one breadth-first level per pass over the whole
-// array, on worker threads.
+// The build's search: one breadth-first level per pass over the whole array,
+// on worker threads (level_plan.cpp and the files of level_search_state.h).
 
 #include "database/build.h"
 #include "database/stores.h"
