@@ -1,0 +1,260 @@
+// The record under faults, each met in a child process that starts with
+// every signal at its default action: a damaged file, a file of another
+// program or of a newer version, a lock held past the timeout, a read-only
+// disk, a file size limit. A file the record cannot trust is left byte for
+// byte as it was; each fault is reported once, in words that name the file.
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/cli.h"
+#include "child_process.h"
+#include "record/record.h"
+#include "temp_dir.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+  }
+  return files;
+}
+
+void Sql(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+std::string QueryText(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  std::string value = "(error)";
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW)
+    value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return value;
+}
+
+PuzzleEntry SomePuzzle(int index, int moves = 4) {
+  PuzzleEntry puzzle;
+  puzzle.index = index;
+  puzzle.distance = 9;
+  puzzle.started = "2026-05-01T18:00:00Z";
+  for (int k = 0; k < moves; ++k) puzzle.moves.push_back(*ParseMoveText(k % 2 == 0 ? "d5e5" : "e5d5"));
+  return puzzle;
+}
+
+// A record with `count` puzzles, closed (its log folded into the file).
+void MakeRecord(const fs::path& file, int count, int moves = 4) {
+  TRecord record;
+  ASSERT_TRUE(record.Open(file)) << record.Problem().message;
+  for (int k = 0; k < count; ++k) {
+    PuzzleEntry puzzle = SomePuzzle(k, moves);
+    ASSERT_TRUE(record.Save(puzzle));
+  }
+}
+
+// The child's verdict as its exit status: the fault the window would be
+// told of, or 100 + the number of a check that failed in the child.
+constexpr int CheckFailed = 100;
+
+// Opens the record as the window does, with a short busy timeout; the
+// fault, which must be reported exactly once and stop all writing.
+int OpenAsTheWindow(const fs::path& file) {
+  TRecord record;
+  if (record.Open(file, {.busyTimeout = 200ms})) return 0;
+  const std::optional<RecordProblem> shown = record.TakeNewProblem();
+  if (!shown || record.TakeNewProblem()) return CheckFailed + 1;
+  if (shown->message.find(file.string()) == std::string::npos) return CheckFailed + 2;
+  PuzzleEntry puzzle = SomePuzzle(1);
+  if (record.Recording() || record.Save(puzzle)) return CheckFailed + 3;
+  return static_cast<int>(shown->fault);
+}
+
+class RecordFaultTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  fs::path file = dir.path() / RecordFileName;
+
+  // The window's opening fails with `fault` and leaves every file as it was.
+  void ExpectRefusedAndUntouched(RecordFault fault, const std::string& what) {
+    const auto before = FolderBytes(dir.path());
+    const ChildEnd end = RunInChild({}, [&] { return OpenAsTheWindow(file); });
+    EXPECT_EQ(end.signal, 0) << what;
+    EXPECT_EQ(end.status, static_cast<int>(fault)) << what;
+    EXPECT_EQ(FolderBytes(dir.path()), before) << what << ": the files changed";
+  }
+};
+
+TEST_F(RecordFaultTest, DamagedForeignAndNewerFilesAreLeftAsTheyAre) {
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << std::string(5000, 'x');
+  }
+  ExpectRefusedAndUntouched(RecordFault::Damaged, "not an SQLite file");
+
+  fs::remove(file);
+  MakeRecord(file, 300, 40);
+  {  // a page in the middle of the table overwritten
+    std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
+    io.seekp(3 * 4096 + 100);
+    io << std::string(2000, '\xA5');
+  }
+  ExpectRefusedAndUntouched(RecordFault::Damaged, "a page overwritten");
+
+  fs::remove(file);
+  Sql(file, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine')");
+  ExpectRefusedAndUntouched(RecordFault::Foreign, "another program's SQLite file");
+
+  fs::remove(file);
+  MakeRecord(file, 2);
+  Sql(file, "PRAGMA user_version = " + std::to_string(RecordSchemaVersion + 1));
+  ExpectRefusedAndUntouched(RecordFault::Newer, "a newer version's file");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunCli({"history", "--file", file.string()}, out, err), ExitFailure);
+  EXPECT_NE(err.str().find("newer version"), std::string::npos) << err.str();
+}
+
+// Another program holds the write lock: shorter than the timeout the write
+// waits for it; longer, at opening or at a save, recording stops and says
+// so once, and what was written before stays.
+TEST_F(RecordFaultTest, ALockIsWaitedForUpToTheTimeout) {
+  MakeRecord(file, 3);
+  const ChildEnd end = RunInChild({}, [&] {
+    TRecord record;
+    if (!record.Open(file, {.busyTimeout = 300ms})) return CheckFailed + 1;
+    sqlite3* other = nullptr;
+    sqlite3_open(file.c_str(), &other);
+    if (sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) return CheckFailed + 2;
+    std::thread release([other] {
+      std::this_thread::sleep_for(100ms);
+      sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    PuzzleEntry waited = SomePuzzle(10);
+    const bool saved = record.Save(waited);
+    release.join();
+    if (!saved || record.Problem().fault != RecordFault::None) return CheckFailed + 3;
+
+    sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    PuzzleEntry blocked = SomePuzzle(11);
+    if (record.Save(blocked)) return CheckFailed + 4;
+    const std::optional<RecordProblem> shown = record.TakeNewProblem();
+    if (!shown || record.TakeNewProblem() || record.Recording()) return CheckFailed + 5;
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    if (record.Save(blocked) || record.TakeNewProblem()) return CheckFailed + 6;  // stopped, said once
+    sqlite3_close(other);
+    return static_cast<int>(shown->fault);
+  });
+  EXPECT_EQ(end.signal, 0);
+  EXPECT_EQ(end.status, static_cast<int>(RecordFault::Locked));
+  EXPECT_EQ(QueryText(file, "SELECT group_concat(start_index) FROM puzzle"), "0,1,2,10");
+
+  // Held by another process from before the window opens.
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const ChildEnd atOpen = RunInChild({}, [&] { return OpenAsTheWindow(file); });
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(atOpen.status, static_cast<int>(RecordFault::Locked));
+}
+
+// A read-only disk: a read-only bind mount in a mount namespace of the
+// child's own where the system allows one (root ignores file permissions),
+// else the permissions themselves.
+int MakeFolderReadOnly(const fs::path& dir) {
+  if (::getuid() != 0) {
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    return 0;
+  }
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+      ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+    return 77;
+  return 0;
+}
+
+TEST_F(RecordFaultTest, AReadOnlyDiskIsReportedAndStillRead) {
+  MakeRecord(file, 2);
+  const auto before = FolderBytes(dir.path());
+  const ChildEnd end = RunInChild({}, [&] {
+    if (const int made = MakeFolderReadOnly(dir.path()); made != 0) return made;
+    const int fault = OpenAsTheWindow(file);
+    // history reads it all the same.
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCli({"history", "--csv", "--file", file.string()}, out, err);
+    const std::string lines = out.str();
+    if (status != ExitOk || std::count(lines.begin(), lines.end(), '\n') != 3) {
+      std::fputs(err.str().c_str(), stderr);
+      return CheckFailed + 10;
+    }
+    // No record yet on a read-only disk: nothing is made.
+    const int none = OpenAsTheWindow(dir.path() / "new.sqlite");
+    return fault == none ? fault : CheckFailed + 11;
+  });
+  if (end.status == 77) GTEST_SKIP() << "no read-only bind mount here: root ignores permissions, and unshare failed";
+  EXPECT_EQ(end.signal, 0);
+  EXPECT_EQ(end.status, static_cast<int>(RecordFault::ReadOnly));
+  EXPECT_EQ(FolderBytes(dir.path()), before);
+}
+
+// A file size limit stands for a full disk: the write that meets it is lost,
+// reported once, and everything before it stays; recording goes on.
+TEST_F(RecordFaultTest, AFullDiskLosesTheRowBeingWrittenOnly) {
+  MakeRecord(file, 5);
+  ChildLimits limits;
+  limits.resources = {{RLIMIT_FSIZE, rlim_t{96} << 10}};
+  const ChildEnd end = RunInChild(limits, [&] {
+    TRecord record;
+    if (!record.Open(file)) return CheckFailed + 1;
+    int saved = 0;
+    for (int k = 0; k < 60; ++k) {
+      PuzzleEntry puzzle = SomePuzzle(100 + k, 400);
+      if (!record.Save(puzzle)) break;
+      ++saved;
+    }
+    const std::optional<RecordProblem> shown = record.TakeNewProblem();
+    if (!shown || shown->fault != RecordFault::WriteFailed || record.TakeNewProblem()) return CheckFailed + 2;
+    if (!record.Recording()) return CheckFailed + 3;
+    return saved;
+  });
+  EXPECT_EQ(end.signal, 0) << "a file size limit must not end the program";
+  ASSERT_GT(end.status, 0);
+  ASSERT_LT(end.status, 60) << "the limit was never met";
+  EXPECT_EQ(QueryText(file, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(QueryText(file, "SELECT count(*) FROM puzzle"), std::to_string(5 + end.status));
+  EXPECT_EQ(QueryText(file, "SELECT group_concat(start_index) FROM (SELECT start_index FROM puzzle LIMIT 5)"),
+            "0,1,2,3,4");
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,242 @@
+#include "window/statistics_window.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace zv {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QTableWidget* MakeTable(const QStringList& headers) {
+  auto* table = new QTableWidget(0, static_cast<int>(headers.size()));
+  table->setHorizontalHeaderLabels(headers);
+  table->verticalHeader()->hide();
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  return table;
+}
+
+void SetRow(QTableWidget* table, int row, const QStringList& cells) {
+  for (int c = 0; c < cells.size(); ++c) {
+    auto* item = new QTableWidgetItem(cells[c]);
+    item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+    table->setItem(row, c, item);
+  }
+}
+
+QString Mean(double value) { return QString::number(value, 'f', 1); }
+
+// The start as the player's clock shows it.
+QString LocalTime(const std::string& iso) {
+  const QDateTime time = QDateTime::fromString(Q(iso), Qt::ISODate);
+  return time.isValid() ? time.toLocalTime().toString("yyyy-MM-dd HH:mm") : Q(iso);
+}
+
+QString Outcome(const PuzzleEntry& puzzle) {
+  if (puzzle.solved) return puzzle.movesLost == 0 ? "решена оптимально" : "решена";
+  if (puzzle.state == PuzzleState::Ended) return "не решена";
+  return "не закончена";
+}
+
+}  // namespace
+
+std::string PlayTimeText(double seconds) {
+  const auto whole = static_cast<long long>(std::llround(std::max(seconds, 0.0)));
+  char text[40];
+  if (whole >= 3600) {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
+  }
+  return text;
+}
+
+std::string BandName(const std::string& band) {
+  if (band == "easy") return "Лёгкая";
+  if (band == "medium") return "Средняя";
+  if (band == "hard") return "Трудная";
+  return band;
+}
+
+TStatisticsWindow::TStatisticsWindow(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Статистика");
+  resize(760, 620);
+  tabs_ = new QTabWidget;
+
+  auto* player = new QWidget;
+  summary_ = new QLabel;
+  summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lostChart_ = new QChartView;
+  lostChart_->setMinimumHeight(220);
+  perDistance_ = MakeTable({"Расстояние", "Сыграно", "Решено", "Оптимально", "Потеряно ходов, в среднем",
+                            "Время, в среднем", "Лучшее время"});
+  perBand_ =
+      MakeTable({"Сложность", "Сыграно", "Решено", "Оптимально", "Потеряно ходов, в среднем", "Время, в среднем"});
+  recent_ = MakeTable({"Начало", "Расстояние", "Сложность", "Ходов", "Потеряно", "Время", "Итог"});
+  recent_->setToolTip("Двойной щелчок — сыграть задачу заново");
+  connect(recent_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+    if (row >= 0 && row < static_cast<int>(recentIndices_.size()) && onPlayAgain)
+      onPlayAgain(recentIndices_[static_cast<std::size_t>(row)]);
+  });
+  auto* figures = new QTabWidget;
+  figures->addTab(perDistance_, "По расстоянию");
+  figures->addTab(perBand_, "По сложности");
+  figures->addTab(recent_, "Последние задачи");
+  auto* split = new QSplitter(Qt::Vertical);
+  split->addWidget(lostChart_);
+  split->addWidget(figures);
+  auto* playerLayout = new QVBoxLayout(player);
+  playerLayout->addWidget(summary_);
+  playerLayout->addWidget(split, 1);
+  tabs_->addTab(player, "Игрок");
+
+  countsChart_ = new QChartView;
+  tabs_->addTab(countsChart_, "База данных");
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+  buttons->button(QDialogButtonBox::Close)->setText("Закрыть");
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(tabs_, 1);
+  layout->addWidget(buttons);
+}
+
+void TStatisticsWindow::Show(const RecordStatistics& s, const std::vector<int64_t>& countsPerDistance) {
+  QString summary =
+      QString("Сыграно задач: %1, решено: %2, из них оптимально: %3.\n").arg(s.played).arg(s.solved).arg(s.optimal);
+  summary +=
+      QString("Оптимальных решений подряд: сейчас %1, лучшая серия %2.\n").arg(s.currentStreak).arg(s.bestStreak);
+  if (s.hardestOptimal) {
+    const PuzzleEntry& h = *s.hardestOptimal;
+    summary += QString("Самая трудная решённая оптимально: задача %1, расстояние %2").arg(h.index).arg(h.distance);
+    if (h.bits) summary += QString(", %1 бит").arg(*h.bits, 0, 'f', 1);
+    if (h.band) summary += ", " + Q(BandName(*h.band)).toLower();
+    summary += ".";
+  } else {
+    summary += "Оптимально решённых задач пока нет.";
+  }
+  summary_->setText(summary);
+
+  perDistance_->setRowCount(static_cast<int>(s.perDistance.size()));
+  for (std::size_t k = 0; k < s.perDistance.size(); ++k) {
+    const GroupFigures& g = s.perDistance[k];
+    const auto fastest = std::find_if(s.fastestPerDistance.begin(), s.fastestPerDistance.end(),
+                                      [&](const PuzzleEntry& p) { return p.distance == g.distance; });
+    const bool anySolved = g.solved > 0;
+    SetRow(
+        perDistance_, static_cast<int>(k),
+        {QString::number(g.distance), QString::number(g.played), QString::number(g.solved), QString::number(g.optimal),
+         anySolved ? Mean(g.meanMovesLost) : "—", anySolved ? Q(PlayTimeText(g.meanSeconds)) : "—",
+         fastest != s.fastestPerDistance.end() ? Q(PlayTimeText(fastest->seconds)) : "—"});
+  }
+  perBand_->setRowCount(static_cast<int>(s.perBand.size()));
+  for (std::size_t k = 0; k < s.perBand.size(); ++k) {
+    const GroupFigures& g = s.perBand[k];
+    const bool anySolved = g.solved > 0;
+    SetRow(perBand_, static_cast<int>(k),
+           {Q(BandName(g.band)), QString::number(g.played), QString::number(g.solved), QString::number(g.optimal),
+            anySolved ? Mean(g.meanMovesLost) : "—", anySolved ? Q(PlayTimeText(g.meanSeconds)) : "—"});
+  }
+  recent_->setRowCount(static_cast<int>(s.recent.size()));
+  recentIndices_.clear();
+  for (std::size_t k = 0; k < s.recent.size(); ++k) {
+    const PuzzleEntry& p = s.recent[k];
+    recentIndices_.push_back(p.index);
+    SetRow(recent_, static_cast<int>(k),
+           {LocalTime(p.started), QString::number(p.distance), p.band ? Q(BandName(*p.band)) : "—",
+            QString::number(p.moves.size()), p.solved ? QString::number(p.movesLost) : "—", Q(PlayTimeText(p.seconds)),
+            Outcome(p)});
+  }
+  ShowLostChart(s.movesLost);
+  ShowCountsChart(countsPerDistance);
+}
+
+void TStatisticsWindow::ShowLostChart(const std::vector<LostPoint>& points) {
+  auto* chart = new QChart;
+  chart->setTitle(points.empty() ? "Решённых задач пока нет" : "Потеряно ходов в каждой решённой задаче");
+  auto* lost = new QLineSeries;
+  lost->setName("Потеряно ходов");
+  lost->setPointsVisible(true);
+  auto* mean = new QLineSeries;
+  mean->setName("Среднее");
+  int most = 1;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    lost->append(static_cast<double>(k + 1), points[k].movesLost);
+    mean->append(static_cast<double>(k + 1), points[k].runningMean);
+    most = std::max(most, points[k].movesLost);
+  }
+  chart->addSeries(lost);
+  chart->addSeries(mean);
+  auto* x = new QValueAxis;
+  x->setTitleText("Задача");
+  x->setLabelFormat("%d");
+  x->setRange(1, std::max<double>(2, static_cast<double>(points.size())));
+  auto* y = new QValueAxis;
+  y->setTitleText("Ходов");
+  y->setLabelFormat("%d");
+  y->setRange(0, most);
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  for (QLineSeries* series : {lost, mean}) {
+    series->attachAxis(x);
+    series->attachAxis(y);
+  }
+  QChart* old = lostChart_->chart();
+  lostChart_->setChart(chart);
+  delete old;
+}
+
+void TStatisticsWindow::ShowCountsChart(const std::vector<int64_t>& counts) {
+  auto* chart = new QChart;
+  chart->setTitle(counts.empty() ? "База данных не загружена" : "Позиций на каждом расстоянии до цели");
+  chart->legend()->hide();
+  auto* set = new QBarSet("Позиций");
+  QStringList distances;
+  int64_t most = 1;
+  for (std::size_t d = 0; d < counts.size(); ++d) {
+    *set << static_cast<double>(counts[d]);
+    distances << QString::number(d);
+    most = std::max(most, counts[d]);
+  }
+  auto* series = new QBarSeries;
+  series->append(set);
+  chart->addSeries(series);
+  auto* x = new QBarCategoryAxis;
+  x->append(distances);
+  x->setTitleText("Расстояние");
+  auto* y = new QValueAxis;
+  y->setRange(0, static_cast<double>(most));
+  y->applyNiceNumbers();
+  y->setLabelFormat("%.0f");
+  y->setTitleText("Позиций");
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  series->attachAxis(x);
+  series->attachAxis(y);
+  QChart* old = countsChart_->chart();
+  countsChart_->setChart(chart);
+  delete old;
+}
+
+}  // namespace zv
