@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <istream>
 #include <memory>
 #include <new>
@@ -349,7 +348,8 @@ bool OpenMappedStore(std::string_view command, const fs::path& dir, MappedStore&
 // must not be printed.
 bool ReportDamageRead(std::string_view command, const MappedStore& store, const fs::path& dir, Context& context) {
   if (!store.Damaged()) return false;
-  ReportDatabaseProblems(command, store.DescribeDamage() + '\n', dir, true, context);
+  // A file changed under the query may be whole again by now.
+  ReportDatabaseProblems(command, store.DescribeDamage() + '\n', dir, !store.Changed(), context);
   return true;
 }
 
@@ -445,15 +445,6 @@ class ProgressBar {
   std::string last_;
 };
 
-// Tests widen the build's write phase to interrupt it there: a pause in
-// milliseconds after each part of the file written.
-std::chrono::milliseconds WritePauseForTests() {
-  const char* text = std::getenv("ZORVENTALA_TEST_WRITE_PAUSE_MS");
-  int pause = 0;
-  if (text == nullptr || !ParseNumber(std::string_view(text), pause) || pause < 0 || pause > 1000) return {};
-  return std::chrono::milliseconds(pause);
-}
-
 // The system may refuse threads (a process limit, no address space for their
 // stacks): the work then runs on fewer, and says so.
 void ReportFewerThreads(Context& context, std::string_view command, int threads) {
@@ -515,8 +506,8 @@ int RunBuild(std::string_view name, Arguments args, Context& context) {
       return ExitFailure;
     }
   }
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-    Complain(context, name) << "cannot write to " << dir.string() << ": " << std::strerror(errno) << '\n';
+  if (const std::string problem = DirectoryWriteProblem(dir); !problem.empty()) {
+    Complain(context, name) << problem << '\n';
     return ExitFailure;
   }
 
@@ -526,7 +517,6 @@ int RunBuild(std::string_view name, Arguments args, Context& context) {
   BuildOptions options;
   options.cancel = interrupt.Flag();
   options.replace = invocation.force;
-  options.writePause = WritePauseForTests();
   options.onProgress = [&](const BuildProgress& progress) {
     if (context.terminal.errIsTerminal) {
       bar.Show(static_cast<double>(progress.settled) / PositionCount, progress.caption);
@@ -599,7 +589,8 @@ class PendingAnalyses {
 
 // Positions from standard input, one a line, each answered by one line of
 // JSON: an analysis, or what is wrong with the line. The answers keep the
-// order of the lines; on a terminal each comes as soon as its line is read.
+// order of the lines; on a terminal each comes as soon as its line is read,
+// elsewhere as soon as the input pauses.
 int RunAnalyzeBatch(std::string_view name, const Invocation& invocation, Context& context) {
   MappedStore store;
   // A batch reads bytes all over the file: every page the system has cached
@@ -639,7 +630,17 @@ int RunAnalyzeBatch(std::string_view name, const Invocation& invocation, Context
 
   bool anyBad = false;
   std::size_t lineNumber = 0;
-  for (std::string line; std::getline(context.in, line);) {
+  // A reader that has gone away stops the batch, even with SIGPIPE ignored.
+  for (std::string line; context.out;) {
+    // When the next line is not there yet, the answers so far go out rather
+    // than wait for it: a program that writes a line and waits for its
+    // answer gets it, and so do the lines before a fault.
+    if (context.in.rdbuf()->in_avail() <= 0) {
+      if (!writeAll()) break;
+      flush();
+      context.out.flush();
+    }
+    if (!std::getline(context.in, line)) break;
     ++lineNumber;
     // A line of separators alone is no position, though "analyze ," shows the board's message.
     const ParsedPosition parsed = line.find_first_not_of(" ,\t\r") == std::string::npos
@@ -748,17 +749,19 @@ int RunSolve(std::string_view name, Arguments args, Context& context) {
 // names that lead) and the moves that follow.
 void SplitPositionAndMoves(const std::vector<std::string>& words, std::string& position,
                            std::vector<std::string>& moves) {
+  // The separators of a POSITION.
+  constexpr const char* Separators = " ,\t\n\r";
   std::vector<std::string> tokens;
   for (const std::string& word : words) {
     std::size_t at = 0;
-    while ((at = word.find_first_not_of(" ,\t", at)) != std::string::npos) {
-      const std::size_t end = word.find_first_of(" ,\t", at);
+    while ((at = word.find_first_not_of(Separators, at)) != std::string::npos) {
+      const std::size_t end = word.find_first_of(Separators, at);
       tokens.push_back(word.substr(at, end == std::string::npos ? std::string::npos : end - at));
       at = end;
     }
   }
   std::size_t positionTokens = 0;
-  if (!tokens.empty() && tokens[0].find_first_not_of("0123456789") == std::string::npos) {
+  if (!tokens.empty() && LooksLikeIndex(tokens[0])) {
     positionTokens = 1;
   } else {
     while (positionTokens < tokens.size() && tokens[positionTokens].size() == 2) ++positionTokens;
@@ -772,10 +775,13 @@ void SplitPositionAndMoves(const std::vector<std::string>& words, std::string& p
   }
 }
 
-// Why the move cannot be played from p.
-std::string IllegalMoveReason(const TPosition& p, std::string_view text) {
+// Why the move cannot be played from p, reached after movesBefore moves.
+std::string IllegalMoveReason(const TPosition& p, std::size_t movesBefore, std::string_view text) {
   const std::optional<SquareMove> move = ParseMoveText(text);
   if (!move) return "not a move (a move is two squares, such as d5e5)";
+  if (p == GoalPosition())
+    return movesBefore == 0 ? "the position is the goal, where the game ends"
+                            : "the goal was reached at move " + std::to_string(movesBefore) + ", where the game ends";
   const std::string from(CellNames[static_cast<std::size_t>(move->from)]);
   const std::string to(CellNames[static_cast<std::size_t>(move->to)]);
   if (p[move->from] != Piece) return "no piece on " + from;
@@ -801,7 +807,7 @@ int RunReview(std::string_view name, Arguments args, Context& context) {
   if (!played.Legal()) {
     const TPosition& before = played.moves.empty() ? start : played.moves.back().after;
     Complain(context, name) << "move " << played.illegalNumber << ", " << played.illegalText << ": "
-                            << IllegalMoveReason(before, played.illegalText) << '\n';
+                            << IllegalMoveReason(before, played.moves.size(), played.illegalText) << '\n';
     return ExitBadUsage;
   }
   MappedStore store;
@@ -956,6 +962,7 @@ int RunVerify(std::string_view name, Arguments args, Context& context) {
   if (!ParseInvocation(name, args, DirOption | JsonOption, context, invocation)) return ExitBadUsage;
   if (!ExpectNoWords(name, invocation, context)) return ExitBadUsage;
   const fs::path file = DatabasePath(invocation.dir);
+  InterruptScope interrupt;
   MappedFile bytes;
   if (const std::string error = bytes.Open(file, MappedFile::Access::Sequential); !error.empty()) {
     if (bytes.Missing())
@@ -966,7 +973,6 @@ int RunVerify(std::string_view name, Arguments args, Context& context) {
   }
   NoteDatabaseUsed(name, invocation.dir, context);
 
-  InterruptScope interrupt;
   ProgressBar bar(context.err);
   VerifyOptions options;
   options.cancel = interrupt.Flag();
@@ -980,17 +986,20 @@ int RunVerify(std::string_view name, Arguments args, Context& context) {
   bar.Finish();
 
   if (interrupt.Requested()) {
-    Complain(context, name) << "interrupted by " << interrupt.SignalName() << '\n';
+    Complain(context, name) << "interrupted by " << interrupt.SignalName() << "; the check did not finish\n";
     return interrupt.ExitStatus();
+  }
+  // What was checked after that was zeros, not the file.
+  if (bytes.Changed()) {
+    Complain(context, name) << bytes.DescribeChange() << "; the check is void\n";
+    return ExitFailure;
   }
   ReportFewerThreads(context, name, report.threads);
   if (invocation.json) {
-    int64_t total = 0;
-    for (const int64_t count : report.countPerDistance) total += count;
     Json document;
     document["file"] = file.string();
     document["sound"] = report.ok;
-    document["placements"] = total;
+    document["placements"] = report.checked;
     document["maxDistance"] = report.maxDistance;
     document["seconds"] = report.seconds;
     document["counts"] = report.countPerDistance;
@@ -1007,10 +1016,8 @@ int RunVerify(std::string_view name, Arguments args, Context& context) {
   }
   if (invocation.json) return ExitOk;
   std::ostream& out = context.out;
-  int64_t total = 0;
-  for (const int64_t count : report.countPerDistance) total += count;
-  out << file.string() << " is sound: " << total << " placements, max distance " << report.maxDistance
-      << ", checked in " << DurationText(report.seconds) << '\n';
+  out << file.string() << " is sound: " << report.checked << " placements checked in " << DurationText(report.seconds)
+      << ", max distance " << report.maxDistance << '\n';
   for (std::size_t d = 0; d < report.countPerDistance.size(); ++d)
     out << d << '\t' << report.countPerDistance[d] << '\n';
   return ExitOk;
@@ -1241,6 +1248,15 @@ void PrintHelp(std::ostream& out) {
          "2 bad arguments, 130 interrupted by Ctrl+C (129 by SIGHUP, 143 by SIGTERM).\n";
 }
 
+// A done command whose answer could not be written (a full disk, a closed
+// standard output, a reader gone with SIGPIPE ignored) has failed. Failures
+// have said so already.
+int CheckAnswerWritten(int status, std::ostream& out, std::ostream& err, const std::string& prefix) {
+  if (status != ExitOk || out.flush()) return status;
+  err << prefix << "cannot write to standard output\n";
+  return ExitFailure;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliTerminal& terminal) {
@@ -1257,30 +1273,38 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
   const std::string& name = args[0];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintHelp(out);
-    return ExitOk;
+    return CheckAnswerWritten(ExitOk, out, err, "zorventala-cli: ");
   }
   if (name == "--version") {
     out << "zorventala-cli " << ProgramVersion << '\n';
-    return ExitOk;
+    return CheckAnswerWritten(ExitOk, out, err, "zorventala-cli: ");
   }
   Context context{in, out, err, terminal, false, std::nullopt};
   for (const Command& c : Commands) {
     if (name != c.name) continue;
+    int status = ExitFailure;
     try {
-      return c.run(c.name, Arguments(args).subspan(1), context);
+      status = c.run(c.name, Arguments(args).subspan(1), context);
     } catch (const std::bad_alloc&) {
       Complain(context, name) << "out of memory\n";
-      return ExitFailure;
     } catch (const std::system_error& e) {  // no thread to be had, and the like
       Complain(context, name) << e.what() << '\n';
-      return ExitFailure;
     } catch (const std::exception& e) {
       Complain(context, name) << "failed: " << e.what() << '\n';
-      return ExitFailure;
     }
+    return CheckAnswerWritten(status, out, err, "zorventala-cli " + name + ": ");
   }
   err << "zorventala-cli: unknown command '" << name << "' (see zorventala-cli --help)\n";
   return ExitBadUsage;
+}
+
+int RunCliProgram(int argc, char** argv) {
+  // Only the streams are used, so they need not keep in step with C's stdio;
+  // a batch reads and writes far faster without it.
+  std::ios::sync_with_stdio(false);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return RunCli(args, std::cin, std::cout, std::cerr,
+                {.errIsTerminal = ::isatty(STDERR_FILENO) == 1, .outIsTerminal = ::isatty(STDOUT_FILENO) == 1});
 }
 
 }  // namespace zv

@@ -29,4 +29,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const CliTerminal& terminal = {});
 
+// The program's main: the arguments after the program's name, with the
+// process's standard streams.
+int RunCliProgram(int argc, char** argv);
+
 }  // namespace zv

@@ -23,14 +23,6 @@ std::vector<std::string_view> SplitWords(std::string_view text) {
   return words;
 }
 
-bool LooksLikeNumber(std::string_view word) {
-  std::size_t i = (word[0] == '-' || word[0] == '+') ? 1 : 0;
-  if (i == word.size()) return false;
-  for (; i < word.size(); ++i)
-    if (word[i] < '0' || word[i] > '9') return false;
-  return true;
-}
-
 ParsedPosition Failure(std::string message) {
   ParsedPosition result;
   result.error = std::move(message);
@@ -57,7 +49,7 @@ ParsedPosition ParseIndex(std::string_view word) {
 
 ParsedPosition ParsePosition(std::string_view text, PieceCountRule rule) {
   const std::vector<std::string_view> words = SplitWords(text);
-  if (words.size() == 1 && LooksLikeNumber(words[0])) return ParseIndex(words[0]);
+  if (words.size() == 1 && LooksLikeIndex(words[0])) return ParseIndex(words[0]);
 
   ParsedPosition result;
   for (std::string_view word : words) {
@@ -71,6 +63,15 @@ ParsedPosition ParsePosition(std::string_view text, PieceCountRule rule) {
     return Failure("a position needs exactly 10 pieces, got " + std::to_string(words.size()));
   result.ok = true;
   return result;
+}
+
+bool LooksLikeIndex(std::string_view word) {
+  if (word.empty()) return false;
+  std::size_t i = (word[0] == '-' || word[0] == '+') ? 1 : 0;
+  if (i == word.size()) return false;
+  for (; i < word.size(); ++i)
+    if (word[i] < '0' || word[i] > '9') return false;
+  return true;
 }
 
 std::string SquaresText(const TPosition& p) {

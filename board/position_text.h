@@ -23,6 +23,10 @@ struct ParsedPosition {
 
 ParsedPosition ParsePosition(std::string_view text, PieceCountRule rule = PieceCountRule::ExactlyTen);
 
+// Whether a word is read as an index rather than a square: digits, perhaps
+// after a sign ("+44989"; out of range when negative).
+bool LooksLikeIndex(std::string_view word);
+
 // Occupied squares in scan order (c3 first, h8 last), separated by single spaces.
 std::string SquaresText(const TPosition& p);
 

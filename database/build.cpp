@@ -36,7 +36,6 @@ SaveResult SaveReportingProgress(const TBuf& buf, const std::filesystem::path& p
   SaveOptions saveOptions;
   saveOptions.replace = options.replace;
   saveOptions.cancel = options.cancel;
-  saveOptions.pauseAfterEachPart = options.writePause;
   if (!options.onProgress) return buf.SaveToFile(path, saveOptions);
   SaveResult saved;
   std::atomic<bool> done{false};

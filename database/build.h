@@ -5,7 +5,6 @@
 // distance from that placement to the goal.
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -38,9 +37,6 @@ struct BuildOptions {
   // Whether BuildDatabase may replace a file that is already there (or that
   // appeared while it computed); without, it fails with targetExists.
   bool replace = true;
-  // For tests: a pause after each part of the file written, so that the
-  // write lasts long enough to be interrupted.
-  std::chrono::milliseconds writePause{0};
   // Stop after assigning this distance (0: none); the result is then not
   // completed and the placements not reached yet keep UnreachedMark.
   int maxLevel = 0;

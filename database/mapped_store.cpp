@@ -7,13 +7,94 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
+
+#include "database/pause_points.h"
 
 namespace zv {
 
+namespace {
+
+// The mappings a SIGBUS may come from, for the handler: no lock, no
+// allocation. A slot is taken by setting its start.
+struct WatchedMapping {
+  std::atomic<uintptr_t> begin{0};
+  std::atomic<uintptr_t> end{0};
+  std::atomic<bool> changed{false};
+};
+static_assert(std::atomic<uintptr_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "read in a signal handler");
+
+constexpr int WatchedSlots = 16;
+WatchedMapping watched[WatchedSlots];
+struct sigaction busActionBefore {};
+
+// Replaces the whole mapping by zeros, so that the read that faulted and
+// every later one succeed, and notes it; the mapping's owner reports it. A
+// SIGBUS from anywhere else gets the action there was before.
+extern "C" void OnBusError(int signal, siginfo_t* info, void*) {
+  const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+  for (WatchedMapping& mapping : watched) {
+    const uintptr_t begin = mapping.begin.load();
+    const uintptr_t end = mapping.end.load();
+    if (begin == 0 || address < begin || address >= end) continue;
+    // A bare system call, as safe in a handler as the ones on the list.
+    if (::mmap(reinterpret_cast<void*>(begin), end - begin, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+               0) == MAP_FAILED)
+      break;
+    mapping.changed.store(true);
+    return;
+  }
+  ::sigaction(SIGBUS, &busActionBefore, nullptr);
+  // A fault happens again on return and meets that action; a signal that
+  // someone sent is sent again.
+  if (info->si_code <= 0) ::raise(signal);
+}
+
+int WatchMapping(const void* data, std::size_t size) {
+  static const bool installed = [] {
+    struct sigaction action {};
+    action.sa_sigaction = OnBusError;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    return ::sigaction(SIGBUS, &action, &busActionBefore) == 0;
+  }();
+  if (!installed) return -1;
+  const auto begin = reinterpret_cast<uintptr_t>(data);
+  for (int slot = 0; slot < WatchedSlots; ++slot) {
+    WatchedMapping& mapping = watched[slot];
+    uintptr_t free = 0;
+    if (!mapping.begin.compare_exchange_strong(free, UINTPTR_MAX)) continue;
+    mapping.changed.store(false);
+    mapping.end.store(begin + size);
+    mapping.begin.store(begin);
+    return slot;
+  }
+  return -1;  // more files mapped at once than ever happens: a SIGBUS ends the program as it would
+}
+
+}  // namespace
+
 MappedFile::~MappedFile() {
+  if (watchSlot_ >= 0) {
+    watched[watchSlot_].end.store(0);
+    watched[watchSlot_].begin.store(0);
+  }
   if (data_ != nullptr) ::munmap(data_, size_);
+}
+
+bool MappedFile::Changed() const { return watchSlot_ >= 0 && watched[watchSlot_].changed.load(); }
+
+std::string MappedFile::DescribeChange() const {
+  struct stat status {};
+  if (::stat(file_.c_str(), &status) == 0 && static_cast<uint64_t>(status.st_size) < size_)
+    return file_.string() + " changed while it was being read: it has " + std::to_string(status.st_size) +
+           " bytes now, " + std::to_string(size_) + " when it was opened";
+  return "cannot read " + file_.string() + ": a part of it could not be read while it was in use";
 }
 
 std::string MappedFile::Open(const std::filesystem::path& file, Access access) {
@@ -37,11 +118,14 @@ std::string MappedFile::Open(const std::filesystem::path& file, Access access) {
       size_ = 0;
     } else {
       data_ = mapped;
+      file_ = file;
+      watchSlot_ = WatchMapping(data_, size_);
       if (access == Access::Sequential) ::madvise(data_, size_, MADV_SEQUENTIAL);
       if (access == Access::Random) ::madvise(data_, size_, MADV_RANDOM);
     }
   }
   ::close(fd);
+  if (data_ != nullptr) ReachPausePoint(PausePoint::FileMapped);
   return error;
 }
 
@@ -165,6 +249,7 @@ int MappedStore::NoteDamage(int32_t index, uint8_t value) const {
 }
 
 std::string MappedStore::DescribeDamage() const {
+  if (file_.Changed()) return file_.DescribeChange();
   if (!readError_.empty()) return readError_;
   if (!Damaged()) return {};
   return "the database is damaged: the byte at offset " + std::to_string(firstDamagedIndex_) + " is " +

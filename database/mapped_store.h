@@ -42,10 +42,21 @@ class MappedFile {
   const uint8_t* Data() const { return static_cast<const uint8_t*>(data_); }
   std::size_t Size() const { return size_; }
 
+  // A mapped file cut short is no longer there to read past its new end:
+  // the system would end the program with SIGBUS, in whichever thread read
+  // it. Instead, from the first such read on, every byte of the mapping
+  // reads 0 and Changed() is true: what was made of the bytes must be thrown
+  // away. So with a part of the file the disk cannot deliver.
+  bool Changed() const;
+  // What happened, for the user: the file's size now, or the read error.
+  std::string DescribeChange() const;
+
  private:
   void* data_ = nullptr;
   std::size_t size_ = 0;
   bool missing_ = false;
+  std::filesystem::path file_;
+  int watchSlot_ = -1;  // where the SIGBUS handler finds the mapping; -1: not watched
 };
 
 // The distances straight from the file, mapped or read byte by byte, with
@@ -90,7 +101,10 @@ class MappedStore {
   // for Access::Random.
   const uint8_t* Bytes() const { return file_.Data(); }
 
-  bool Damaged() const { return firstDamagedIndex_ >= 0 || !readError_.empty(); }
+  bool Damaged() const { return firstDamagedIndex_ >= 0 || !readError_.empty() || file_.Changed(); }
+  // The mapped file was cut short or could not be read while in use: every
+  // byte read 0 from then on (see MappedFile::Changed).
+  bool Changed() const { return file_.Changed(); }
   // "the database is damaged: ..." for the first damaged byte read, or what
   // failed when reading; empty when nothing was wrong.
   std::string DescribeDamage() const;

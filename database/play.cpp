@@ -17,7 +17,7 @@ class LineScorer {
 
   // False, recording the move as the illegal one, when it cannot be played.
   bool Play(std::optional<SquareMove> move, std::string_view text) {
-    if (!move || !ApplyMove(position_, *move)) {
+    if (score_.solved || !move || !ApplyMove(position_, *move)) {
       score_.illegalNumber = static_cast<int>(score_.moves.size()) + 1;
       score_.illegalText = std::string(text);
       return false;

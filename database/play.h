@@ -47,7 +47,8 @@ struct LineScore {
 
 // Plays the moves, each given by its start and end squares, from `start` (a
 // placement). Stops at the first move that is not legal: no piece on its
-// start square, or an end square the piece cannot reach.
+// start square, an end square the piece cannot reach, or any move at all
+// once the pieces are on the goal, where the game ends.
 LineScore ScoreLine(const TPosition& start, std::span<const SquareMove> moves, const DistanceOfIndex& distanceOf);
 
 // The same for moves in the table's notation ("d5e5"); text that names no

@@ -17,9 +17,10 @@
 #include <new>
 #include <random>
 #include <sstream>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "database/pause_points.h"
 
 namespace zv {
 
@@ -291,7 +292,7 @@ SaveResult TBuf::SaveToFile(const std::filesystem::path& fileName, const SaveOpt
       int error = 0;
       if (!writer.Write(data_.get() + done, std::min(PartBytes, size - done), error))
         return fail("cannot write", error);
-      if (options.pauseAfterEachPart.count() > 0) std::this_thread::sleep_for(options.pauseAfterEachPart);
+      ReachPausePoint(PausePoint::PartWritten);
     }
   }
   if (::fsync(temporary.Fd()) != 0) return fail("cannot sync", errno);
@@ -318,6 +319,16 @@ SaveResult TBuf::SaveToFile(const std::filesystem::path& fileName, const SaveOpt
   if (dir.fd >= 0) ::fsync(dir.fd);
   result.ok = true;
   return result;
+}
+
+std::string DirectoryWriteProblem(const std::filesystem::path& dir) {
+  FileDescriptor probe(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (probe.fd >= 0) return {};
+  int error = errno;
+  // File systems without unnamed files: the permissions have to do.
+  if (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)
+    error = ::access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+  return error == 0 ? std::string() : "cannot write to " + dir.string() + ": " + SystemReason(error);
 }
 
 std::vector<std::filesystem::path> RemoveStaleTemporaryFiles(const std::filesystem::path& fileName) {
@@ -428,7 +439,15 @@ LoadResult THuf::LoadFromFile(const std::filesystem::path& fileName) {
     for (std::size_t i = 0; i < whole; i += 8, group += GroupBytes) PackGroup(chunk.data() + i, group);
     for (std::size_t i = whole; i < have; ++i) SetValue(static_cast<int32_t>(next + i), chunk[i]);
     next += have;
-    if (have < want) break;
+    if (have < want) {
+      // The file had more when it was opened: it was cut short meanwhile.
+      if (result.readError.empty() && next < std::min(wanted, result.fileSize))
+        result.readError = "cannot read " + fileName.string() + ": it ended after " + std::to_string(next) +
+                           " bytes, though it had " + std::to_string(result.fileSize) +
+                           " when it was opened: it changed while it was being read";
+      break;
+    }
+    ReachPausePoint(PausePoint::PartRead);
   }
   return result;
 }

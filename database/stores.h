@@ -7,7 +7,6 @@
 //    five-byte group, kept for analysis. 159 MB instead of 254 MB.
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -44,7 +43,6 @@ struct SaveOptions {
   // Checked after each part written: when true, the save stops and removes
   // what it wrote.
   const std::atomic<bool>* cancel = nullptr;
-  std::chrono::milliseconds pauseAfterEachPart{0};  // for tests
 };
 
 struct SaveResult {
@@ -53,6 +51,12 @@ struct SaveResult {
   bool targetExists = false;  // without replace: a file had the name
   std::string error;          // for the user: what failed, with the system's reason
 };
+
+// Empty when a file can be made in dir, otherwise why not ("cannot write to
+// DIR: " and the system's reason): found out before a build rather than after
+// it. The system is asked by making a file no one sees, since a permission
+// check alone passes for root in a folder root cannot write either.
+std::string DirectoryWriteProblem(const std::filesystem::path& dir);
 
 // The temporary files of saves to `fileName` that no live process writes
 // any more (left by a killed program) are removed; returns their paths.

@@ -592,7 +592,7 @@ VerifyReport VerifyDistances(const uint8_t* bytes, uint64_t size, const VerifyOp
     return report;
   }
 
-  const int threads = std::getenv("ZV_EXP_T") ? std::atoi(std::getenv("ZV_EXP_T")) : WorkerCount(options.threads);
+  const int threads = WorkerCount(options.threads);
   const auto cancelled = [&] { return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed); };
   std::vector<Findings> findings(static_cast<std::size_t>(threads));
 
@@ -602,9 +602,8 @@ VerifyReport VerifyDistances(const uint8_t* bytes, uint64_t size, const VerifyOp
   std::sort(only.begin(), only.end());
   only.erase(std::unique(only.begin(), only.end()), only.end());
   constexpr int32_t RangeSize = 1 << 20;
-  int32_t items = only.empty() ? (PositionCount + RangeSize - 1) / RangeSize : static_cast<int32_t>(only.size());
-  if (const char* e = std::getenv("ZV_EXP_ITEMS")) items = std::atoi(e);
-  std::atomic<int32_t> nextItem{std::getenv("ZV_EXP_FROM") ? std::atoi(std::getenv("ZV_EXP_FROM")) : 0};
+  const int32_t items = only.empty() ? (PositionCount + RangeSize - 1) / RangeSize : static_cast<int32_t>(only.size());
+  std::atomic<int32_t> nextItem{0};
   std::atomic<int32_t> itemsDone{0};
 
   report.threads = RunOnWorkers(
@@ -645,7 +644,19 @@ VerifyReport VerifyDistances(const uint8_t* bytes, uint64_t size, const VerifyOp
     if (countPerValue[static_cast<std::size_t>(d)] > 0) report.maxDistance = d;
   for (int d = 0; d <= report.maxDistance; ++d)
     report.countPerDistance.push_back(static_cast<int64_t>(countPerValue[static_cast<std::size_t>(d)]));
+  // Each placement checked is counted once, by its byte.
+  for (const uint64_t count : countPerValue) report.checked += count;
   report.cancelled = cancelled();
+  // Sound means every placement asked for was checked and none has a fault.
+  uint64_t wanted = static_cast<uint64_t>(PositionCount);
+  if (!only.empty())
+    wanted = static_cast<uint64_t>(
+        std::count_if(only.begin(), only.end(), [](int32_t index) { return index >= 0 && index < PositionCount; }));
+  if (!report.cancelled && report.checked != wanted) {
+    report.faults.insert(report.faults.begin(), "only " + std::to_string(report.checked) + " of " +
+                                                    std::to_string(wanted) + " placements were checked");
+    ++report.faultCount;
+  }
   report.ok = report.faultCount == 0 && !report.cancelled;
   report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return report;

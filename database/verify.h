@@ -26,6 +26,9 @@ struct VerifyReport {
   bool ok = false;
   std::vector<std::string> faults;  // the first few, in English, each naming an index and squares
   uint64_t faultCount = 0;
+  // The placements checked: every one, 254,186,856, for a complete check,
+  // and no report is ok with fewer.
+  uint64_t checked = 0;
   std::vector<int64_t> countPerDistance;  // [d] = placements at distance d
   int maxDistance = -1;
   double seconds = 0;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -22,11 +23,13 @@ namespace zv {
 struct ChildLimits {
   std::vector<std::pair<int, rlim_t>> resources;  // (RLIMIT_..., soft limit)
   std::optional<uid_t> user;                      // switch to it first (root only)
+  std::vector<int> ignoredSignals;                // as a shell's trap '' SIGNAL leaves them
 };
 
 // Only async-signal-safe calls: the child of a threaded test may run nothing else.
 inline void PrepareChild(const ChildLimits& limits) {
   for (int signal = 1; signal < NSIG; ++signal) std::signal(signal, SIG_DFL);
+  for (const int signal : limits.ignoredSignals) std::signal(signal, SIG_IGN);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -42,13 +45,15 @@ inline void PrepareChild(const ChildLimits& limits) {
 
 // How a child ended.
 struct ChildEnd {
-  int status = -1;  // the exit status, or -1 when a signal ended it
+  int status = -1;  // the exit status, or -1 when a signal ended it or it could not be waited for
   int signal = 0;   // the signal that ended it
 };
 
 inline ChildEnd WaitForChild(pid_t pid) {
   int raw = 0;
-  while (::waitpid(pid, &raw, 0) < 0) {
+  for (;;) {
+    if (::waitpid(pid, &raw, 0) == pid) break;
+    if (errno != EINTR) return {};  // no such child
   }
   ChildEnd end;
   if (WIFEXITED(raw)) end.status = WEXITSTATUS(raw);

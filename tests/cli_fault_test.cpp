@@ -1,17 +1,26 @@
 // The command line as a program of its own under faults: resource limits,
-// signals, leftover and appearing files, paths that are not regular files.
-// Each case runs zorventala-cli in a child that starts with every signal at
-// its default action, so the program must handle them itself.
+// signals, files cut short while it reads them, answers it cannot write,
+// leftover and appearing files, paths that are not regular files. Each case
+// runs zorventala-cli in a child that starts with every signal at its default
+// action (or ignored, as a shell's trap '' leaves it, where the case says so),
+// so the program must handle them itself.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -68,66 +77,181 @@ bool HasLine(const std::string& text, const std::string& prefix, const std::stri
   return false;
 }
 
+// The suite's complete database, computed once per CTest run by the
+// fixture complete_database; none in a sanitized build, where it takes minutes.
+fs::path CompleteDatabaseDir() {
+  const char* dir = std::getenv("ZV_COMPLETE_DATABASE_DIR");
+  return dir != nullptr ? fs::path(dir) : fs::path();
+}
+
+enum class Input {
+  Empty,
+  Pipe,     // the case's `during` writes it
+  Endless,  // inputText over and over, as from `yes`
+};
+
+enum class Output {
+  File,
+  Full,        // /dev/full
+  Closed,      // no standard output at all
+  ReaderGone,  // a pipe whose reader has ended
+};
+
+struct FaultCase {
+  const char* name;  // the test's name
+  // "DIR" stands for the database's directory.
+  std::vector<std::string> args;
+  // Sets up the database directory; returns what should stay under the
+  // file's name ("" when nothing is expected there).
+  std::function<std::string(const fs::path& dir)> prepare;
+  int status;
+  // A line of standard error holds it, after "zorventala-cli COMMAND: ".
+  std::string message;
+  // Why the case cannot be arranged here; empty when it can.
+  std::function<std::string(const fs::path& dir)> cannotArrange = {};
+  std::function<void(ChildLimits&)> limit = {};
+  // Runs in the test while the program runs; input is the test's end of a
+  // Pipe input, else -1.
+  std::function<void(pid_t, const fs::path& dir, int input)> during = {};
+  std::vector<std::string> environment = {};
+  bool pausePoints = false;  // run the build held up at pause points (cli_with_pause_points.cpp)
+  Input input = Input::Empty;
+  std::string inputText = {};
+  Output output = Output::File;
+  std::function<void(const std::string& out)> checkOut = {};
+  bool fileWritten = false;  // a complete database is expected under the name
+  bool sweeps = false;       // computes or checks the whole database: minutes under the sanitizers
+};
+
 struct CliEnd {
   ChildEnd end;
+  bool timedOut = false;
   std::string out;
   std::string err;
 };
 
-// Runs the program with args in a child under limits; `during(pid)` runs in
+// Kills the child should it outlive the deadline: a program that never
+// ends fails its case instead of hanging the suite.
+class Deadline {
+ public:
+  Deadline(pid_t pid, std::chrono::seconds limit)
+      : watcher_([this, pid, limit] {
+          std::unique_lock lock(mutex_);
+          if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
+            expired_ = true;
+            ::kill(pid, SIGKILL);
+          }
+        }) {}
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+  ~Deadline() { Stop(); }
+  // Called once the child has ended; true when the deadline killed it.
+  bool Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+    if (watcher_.joinable()) watcher_.join();
+    return expired_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  bool expired_ = false;
+  std::thread watcher_;
+};
+
+bool SendAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t sent = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return true;
+}
+
+// Runs the case's program with args in a child; `during(pid, input)` runs in
 // the test meanwhile.
-CliEnd RunCliProgram(const std::vector<std::string>& args, const ChildLimits& limits,
-                     const std::vector<std::string>& environment, const fs::path& outputs,
-                     const std::function<void(pid_t)>& during) {
+CliEnd RunCliProgram(const FaultCase& c, const std::vector<std::string>& args, const ChildLimits& limits,
+                     const fs::path& outputs, const std::function<void(pid_t, int input)>& during) {
   const fs::path outFile = outputs / "out";
   const fs::path errFile = outputs / "err";
-  std::vector<std::string> argv = {ZV_CLI_PROGRAM};
+  std::vector<std::string> argv = {c.pausePoints ? ZV_CLI_TEST_PROGRAM : ZV_CLI_PROGRAM};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> argvPointers;
   for (std::string& a : argv) argvPointers.push_back(a.data());
   argvPointers.push_back(nullptr);
-  std::vector<std::string> env = environment;
+  // Sanitizers need a thread of their own at exit to look for leaks.
+  std::vector<std::string> env = {"ASAN_OPTIONS=detect_leaks=0"};
+  env.insert(env.end(), c.environment.begin(), c.environment.end());
   std::vector<char*> envPointers;
   for (std::string& e : env) envPointers.push_back(e.data());
   envPointers.push_back(nullptr);
-  const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+
+  int inputPair[2] = {-1, -1};
+  if (c.input != Input::Empty && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, inputPair) != 0) return {};
+  const int in = c.input == Input::Empty ? ::open("/dev/null", O_RDONLY | O_CLOEXEC) : inputPair[1];
+  int outPipe[2] = {-1, -1};
+  if (c.output == Output::ReaderGone && ::pipe2(outPipe, O_CLOEXEC) != 0) return {};
+  const int out = c.output == Output::Full ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
+                  : c.output == Output::ReaderGone
+                      ? outPipe[1]
+                      : ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 
   const pid_t pid = ::fork();
   if (pid == 0) {
     PrepareChild(limits);
-    if (::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(126);
+    if (::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(126);
+    if (c.output == Output::Closed) ::close(STDOUT_FILENO);
     ::execve(argvPointers[0], argvPointers.data(), envPointers.data());
     ::_exit(127);
   }
-  ::close(out);
-  ::close(err);
+  // The program's ends are its own now: a pipe's reader is gone once it is closed here.
+  for (const int fd : {in, out, err, outPipe[0]})
+    if (fd >= 0) ::close(fd);
   CliEnd result;
   if (pid < 0) return result;
-  if (during) during(pid);
+  const int input = inputPair[0];
+  std::atomic<bool> ended{false};
+  std::thread feeder;
+  if (c.input == Input::Endless)
+    feeder = std::thread([&] {
+      std::string block;
+      while (block.size() < 65536) block += c.inputText;
+      while (!ended.load() && SendAll(input, block)) {
+      }
+    });
+  Deadline deadline(pid, c.sweeps ? std::chrono::minutes(20) : std::chrono::minutes(5));
+  if (during) during(pid, c.input == Input::Pipe ? input : -1);
+  if (c.input == Input::Pipe) ::shutdown(input, SHUT_WR);  // the end of the input
   result.end = WaitForChild(pid);
+  result.timedOut = deadline.Stop();
+  ended = true;
+  if (input >= 0) ::shutdown(input, SHUT_RDWR);
+  if (feeder.joinable()) feeder.join();
+  if (input >= 0) ::close(input);
   result.out = ReadText(outFile);
   result.err = ReadText(errFile);
   return result;
 }
 
-struct FaultCase {
-  const char* name;
-  std::string command;
-  std::vector<std::string> options;
-  // Sets up the database directory; returns what should stay under the
-  // file's name ("" when nothing is expected there).
-  std::function<std::string(const fs::path& dir)> prepare;
-  std::function<void(ChildLimits&, const fs::path& dir)> limit;
-  std::function<void(pid_t, const fs::path& dir)> during;
-  int status;
-  std::string message;       // a line of standard error, after "zorventala-cli COMMAND: ", holds it
-  bool fileWritten = false;  // a complete database is expected under the name
-  bool computes = false;     // computes the whole database first
-};
-
 // A user with no other process, so that a process limit of 1 leaves it no thread.
 constexpr uid_t LoneUser = 4'000'000'000u;
+
+// Whether that user can run the program and write in dir: not in a checkout
+// under a directory closed to others (a clone in /root or in mktemp -d).
+bool UserCanRunThere(uid_t user, const char* program, const fs::path& dir) {
+  ChildLimits limits;
+  limits.user = user;
+  const ChildEnd end = RunInChild(
+      limits, [&] { return ::access(program, X_OK) == 0 && ::access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : 1; });
+  return end.status == 0;
+}
 
 std::string OlderFile(const fs::path& dir) {
   WriteText(DatabasePath(dir), "older");
@@ -144,141 +268,368 @@ std::string DirectoryUnderTheName(const fs::path& dir) {
   return {};
 }
 
-TEST(CliFaults, EachFaultEndsWithItsStatusAMessageAndNoTemporaryFile) {
-  const std::string pause = "ZORVENTALA_TEST_WRITE_PAUSE_MS=50";
-  const FaultCase cases[] = {
-      {"threads refused",
-       "build",
-       {},
-       [](const fs::path& dir) {
-         fs::permissions(dir, fs::perms::all);  // for the other user
-         return std::string();
-       },
-       [](ChildLimits& limits, const fs::path&) {
-         if (::geteuid() == 0) limits.user = LoneUser;  // root is not held to the process limit
-         limits.resources.push_back({RLIMIT_NPROC, 1});
-       },
-       nullptr,
-       0,
-       "the system refused threads: the work ran on the main thread",
-       true,
-       true},
-      {"file-size limit",
-       "build",
-       {"--force"},
-       OlderFile,
-       [](ChildLimits& limits, const fs::path&) {
-         limits.resources.push_back({RLIMIT_FSIZE, rlim_t{100} << 20});
-       },
-       nullptr,
-       1,
-       "cannot write",
-       false,
-       true},
-      {"SIGTERM during the write",
-       "build",
-       {"--force"},
-       OlderFile,
-       nullptr,
-       [](pid_t pid, const fs::path& dir) {
-         ASSERT_TRUE(WaitForTheWrite(dir));
-         ::kill(pid, SIGTERM);
-       },
-       128 + SIGTERM,
-       "interrupted by SIGTERM; no file written",
-       false,
-       true},
-      {"a stale temporary file",
-       "build",
-       {},
-       [](const fs::path& dir) {
-         fs::path stale = DatabasePath(dir);
-         stale += ".tmp00c0ffee00c0ffee";
-         WriteText(stale, "left by a killed build");
-         return OlderFile(dir);
-       },
-       nullptr,
-       nullptr,
-       1,
-       "removed 1 temporary file(s) left by an interrupted build: "},
-      {"a file appearing during the build",
-       "build",
-       {},
-       [](const fs::path&) { return std::string("mine"); },
-       nullptr,
-       [](pid_t, const fs::path& dir) {
-         ASSERT_TRUE(WaitForTheWrite(dir));
-         WriteText(DatabasePath(dir), "mine");
-       },
-       1,
-       "appeared while the build ran and is left as it is",
-       false,
-       true},
-      {"a FIFO, analyze",
-       "analyze",
-       {"h5", "g6", "h6", "f7", "g7", "h7", "e8", "f8", "g8", "h8"},
-       FifoUnderTheName,
-       nullptr,
-       nullptr,
-       1,
-       "not a regular file but a FIFO"},
-      {"a FIFO, analyze --batch",
-       "analyze",
-       {"--batch"},
-       FifoUnderTheName,
-       nullptr,
-       nullptr,
-       1,
-       "not a regular file but a FIFO"},
-      {"a FIFO, stats", "stats", {}, FifoUnderTheName, nullptr, nullptr, 1, "not a regular file but a FIFO"},
-      {"a FIFO, verify", "verify", {}, FifoUnderTheName, nullptr, nullptr, 1, "not a regular file but a FIFO"},
-      {"a directory, stats",
-       "stats",
-       {},
-       DirectoryUnderTheName,
-       nullptr,
-       nullptr,
-       1,
-       "not a regular file but a directory"},
-      {"a directory, build --force",
-       "build",
-       {"--force"},
-       DirectoryUnderTheName,
-       nullptr,
-       nullptr,
-       1,
-       "is not a regular file but a directory; it cannot be replaced"},
-  };
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    // There the whole build takes minutes; the save's own tests still run.
-    if (UnderSanitizers && c.computes) continue;
-    const TempDir dir, outputs;
-    const std::string kept = c.prepare(dir.path());
-    ChildLimits limits;
-    if (c.limit) c.limit(limits, dir.path());
-    const std::vector<std::string> args = [&] {
-      std::vector<std::string> a = {c.command, "--dir", dir.path().string()};
-      a.insert(a.end(), c.options.begin(), c.options.end());
-      return a;
-    }();
-    // Sanitizers need a thread of their own at exit to look for leaks.
-    const CliEnd run =
-        RunCliProgram(args, limits, {pause, "ASAN_OPTIONS=detect_leaks=0"}, outputs.path(), [&](pid_t pid) {
-          if (c.during) c.during(pid, dir.path());
-        });
-    EXPECT_EQ(run.end.signal, 0) << run.err;
-    EXPECT_EQ(run.end.status, c.status) << run.err;
-    EXPECT_TRUE(HasLine(run.err, "zorventala-cli " + c.command + ": ", c.message)) << run.err;
-    EXPECT_FALSE(HasTemporaryFile(dir.path()));
-    const fs::path file = DatabasePath(dir.path());
-    if (c.fileWritten) {
-      EXPECT_EQ(fs::file_size(file), static_cast<uintmax_t>(PositionCount));
-    } else if (!kept.empty()) {
-      EXPECT_EQ(ReadText(file), kept);
-    }
+// A file of the right size, every byte 0 (holes on disk): read all through,
+// it is damaged everywhere but the goal, yet every command can read it.
+std::string ZeroDatabase(const fs::path& dir) {
+  std::ofstream(DatabasePath(dir));
+  fs::resize_file(DatabasePath(dir), static_cast<uintmax_t>(PositionCount));
+  return {};
+}
+
+// The suite's complete database, by a link.
+std::string CompleteDatabase(const fs::path& dir) {
+  fs::create_symlink(DatabasePath(CompleteDatabaseDir()), DatabasePath(dir));
+  return {};
+}
+
+std::string NoCompleteDatabase(const fs::path&) {
+  return CompleteDatabaseDir().empty() ? "needs the suite's complete database, which a sanitized build does not compute"
+                                       : "";
+}
+
+// Waits until the stopped child (ZV_STOP_AT) has stopped; false if it ended
+// first. The child stays there to be waited for.
+bool WaitUntilStopped(pid_t pid) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED | WNOWAIT) != 0)
+    if (errno != EINTR) return false;
+  return info.si_code == CLD_STOPPED;
+}
+
+// Cuts the database short while the stopped child holds it, then lets it go on.
+void CutShortAndContinue(pid_t pid, const fs::path& dir, uintmax_t size) {
+  EXPECT_TRUE(WaitUntilStopped(pid));
+  fs::resize_file(DatabasePath(dir), size);
+  ::kill(pid, SIGCONT);
+}
+
+// Waits until the child is blocked reading its standard input: every line
+// sent so far has been read and answered.
+bool WaitUntilReadingInput(pid_t pid) {
+  const std::string expected = std::to_string(SYS_read) + " 0x0 ";
+  for (int i = 0; i < 60'000; ++i) {
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    std::string line;
+    if (std::getline(syscall, line) && line.starts_with(expected)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+const std::string Goal = "h5 g6 h6 f7 g7 h7 e8 f8 g8 h8";
+
+// A command's answer cannot be written: the command fails and says so.
+FaultCase UnwritableAnswer(const char* name, std::vector<std::string> args, Output output) {
+  const bool needsDatabase = std::find(args.begin(), args.end(), "DIR") != args.end();
+  const bool sweeps = args.front() == "verify";
+  return {.name = name,
+          .args = std::move(args),
+          .prepare = needsDatabase ? CompleteDatabase : [](const fs::path&) { return std::string(); },
+          .status = 1,
+          .message = "cannot write to standard output",
+          .cannotArrange = needsDatabase ? NoCompleteDatabase : [](const fs::path&) { return std::string(); },
+          .output = output,
+          .sweeps = sweeps};
+}
+
+const FaultCase Cases[] = {
+    {.name = "ThreadsRefused",
+     .args = {"build", "--dir", "DIR"},
+     .prepare =
+         [](const fs::path& dir) {
+           fs::permissions(dir, fs::perms::all);  // for the other user
+           return std::string();
+         },
+     .status = 0,
+     .message = "the system refused threads: the work ran on the main thread",
+     .cannotArrange =
+         [](const fs::path& dir) {
+           return ::geteuid() == 0 && !UserCanRunThere(LoneUser, ZV_CLI_PROGRAM, dir)
+                      ? "root is not held to the process limit, and the user it would run as cannot run " +
+                            std::string(ZV_CLI_PROGRAM) + " or write in " + dir.string() +
+                            " (a directory on the way is closed to other users)"
+                      : std::string();
+         },
+     .limit =
+         [](ChildLimits& limits) {
+           if (::geteuid() == 0) limits.user = LoneUser;  // root is not held to the process limit
+           limits.resources.push_back({RLIMIT_NPROC, 1});
+         },
+     .fileWritten = true,
+     .sweeps = true},
+    {.name = "FileSizeLimit",
+     .args = {"build", "--dir", "DIR", "--force"},
+     .prepare = OlderFile,
+     .status = 1,
+     .message = "cannot write",
+     .limit =
+         [](ChildLimits& limits) {
+           limits.resources.push_back({RLIMIT_FSIZE, rlim_t{100} << 20});
+         },
+     .sweeps = true},
+    {.name = "SigtermDuringTheWrite",
+     .args = {"build", "--dir", "DIR", "--force"},
+     .prepare = OlderFile,
+     .status = 128 + SIGTERM,
+     .message = "interrupted by SIGTERM; no file written",
+     .during =
+         [](pid_t pid, const fs::path& dir, int) {
+           ASSERT_TRUE(WaitForTheWrite(dir));
+           ::kill(pid, SIGTERM);
+         },
+     .environment = {"ZV_PAUSE_AFTER_WRITE_MS=50"},
+     .pausePoints = true,
+     .sweeps = true},
+    {.name = "AStaleTemporaryFile",
+     .args = {"build", "--dir", "DIR"},
+     .prepare =
+         [](const fs::path& dir) {
+           fs::path stale = DatabasePath(dir);
+           stale += ".tmp00c0ffee00c0ffee";
+           WriteText(stale, "left by a killed build");
+           return OlderFile(dir);
+         },
+     .status = 1,
+     .message = "removed 1 temporary file(s) left by an interrupted build: "},
+    {.name = "AFileAppearingDuringTheBuild",
+     .args = {"build", "--dir", "DIR"},
+     .prepare = [](const fs::path&) { return std::string("mine"); },
+     .status = 1,
+     .message = "appeared while the build ran and is left as it is",
+     .during =
+         [](pid_t, const fs::path& dir, int) {
+           ASSERT_TRUE(WaitForTheWrite(dir));
+           WriteText(DatabasePath(dir), "mine");
+         },
+     .environment = {"ZV_PAUSE_AFTER_WRITE_MS=50"},
+     .pausePoints = true,
+     .sweeps = true},
+    {.name = "AFifoAnalyze",
+     .args = {"analyze", "--dir", "DIR", "h5", "g6", "h6", "f7", "g7", "h7", "e8", "f8", "g8", "h8"},
+     .prepare = FifoUnderTheName,
+     .status = 1,
+     .message = "not a regular file but a FIFO"},
+    {.name = "AFifoAnalyzeBatch",
+     .args = {"analyze", "--dir", "DIR", "--batch"},
+     .prepare = FifoUnderTheName,
+     .status = 1,
+     .message = "not a regular file but a FIFO"},
+    {.name = "AFifoStats",
+     .args = {"stats", "--dir", "DIR"},
+     .prepare = FifoUnderTheName,
+     .status = 1,
+     .message = "not a regular file but a FIFO"},
+    {.name = "AFifoVerify",
+     .args = {"verify", "--dir", "DIR"},
+     .prepare = FifoUnderTheName,
+     .status = 1,
+     .message = "not a regular file but a FIFO"},
+    {.name = "ADirectoryStats",
+     .args = {"stats", "--dir", "DIR"},
+     .prepare = DirectoryUnderTheName,
+     .status = 1,
+     .message = "not a regular file but a directory"},
+    {.name = "ADirectoryBuildForce",
+     .args = {"build", "--dir", "DIR", "--force"},
+     .prepare = DirectoryUnderTheName,
+     .status = 1,
+     .message = "is not a regular file but a directory; it cannot be replaced"},
+
+    // Variables once read by verify change nothing: every placement is
+    // checked, and an all-zero file is not sound.
+    {.name = "VerifyIgnoresZV_EXP_T",
+     .args = {"verify", "--dir", "DIR"},
+     .prepare = ZeroDatabase,
+     .status = 1,
+     .message = "is not a sound database",
+     .environment = {"ZV_EXP_T=0"},
+     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
+     .sweeps = true},
+    {.name = "VerifyIgnoresZV_EXP_ITEMS",
+     .args = {"verify", "--dir", "DIR"},
+     .prepare = ZeroDatabase,
+     .status = 1,
+     .message = "is not a sound database",
+     .environment = {"ZV_EXP_ITEMS=0"},
+     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
+     .sweeps = true},
+    {.name = "VerifyIgnoresZV_EXP_FROM",
+     .args = {"verify", "--dir", "DIR", "--json"},
+     .prepare = ZeroDatabase,
+     .status = 1,
+     .message = "is not a sound database",
+     .environment = {"ZV_EXP_FROM=300"},
+     .checkOut =
+         [](const std::string& out) {
+           EXPECT_NE(out.find("\"sound\":false"), std::string::npos) << out;
+           EXPECT_NE(out.find("\"placements\":254186856"), std::string::npos) << out;
+         },
+     .sweeps = true},
+    {.name = "VerifyInterruptedClaimsNothing",
+     .args = {"verify", "--dir", "DIR", "--json"},
+     .prepare = ZeroDatabase,
+     .status = 128 + SIGINT,
+     .message = "interrupted by Ctrl+C; the check did not finish",
+     .during =
+         [](pid_t pid, const fs::path&, int) {
+           ASSERT_TRUE(WaitUntilStopped(pid));
+           ::kill(pid, SIGINT);
+           ::kill(pid, SIGCONT);
+         },
+     .environment = {"ZV_STOP_AT=mapped"},
+     .pausePoints = true,
+     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); }},
+
+    // The file cut short while mapped: the answers made before it are
+    // written, then the change is reported.
+    {.name = "CutShortDuringABatch",
+     .args = {"analyze", "--dir", "DIR", "--batch"},
+     .prepare = ZeroDatabase,
+     .status = 1,
+     .message = "changed while it was being read: it has 1000 bytes now",
+     .during =
+         [](pid_t pid, const fs::path& dir, int input) {
+           std::string lines;
+           for (int k = 0; k < 20; ++k) lines += "44989\n";
+           ASSERT_TRUE(SendAll(input, lines));
+           ASSERT_TRUE(WaitUntilReadingInput(pid));
+           fs::resize_file(DatabasePath(dir), 1000);
+           SendAll(input, lines);
+         },
+     .input = Input::Pipe,
+     .checkOut =
+         [](const std::string& out) {
+           // Every line sent before the cut, and none after it.
+           const std::vector<std::string> lines = Lines(out);
+           EXPECT_EQ(lines.size(), 20u) << out;
+           for (const std::string& line : lines) EXPECT_TRUE(line.starts_with("{\"squares\":")) << line;
+         }},
+    {.name = "CutShortDuringVerify",
+     .args = {"verify", "--dir", "DIR"},
+     .prepare = ZeroDatabase,
+     .status = 1,
+     .message = "changed while it was being read: it has 1000 bytes now",
+     .during = [](pid_t pid, const fs::path& dir, int) { CutShortAndContinue(pid, dir, 1000); },
+     .environment = {"ZV_STOP_AT=mapped"},
+     .pausePoints = true,
+     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
+     .sweeps = true},
+    {.name = "CutShortDuringRandom",
+     .args = {"random", "--dir", "DIR", "--distance", "0", "--seed", "1"},
+     .prepare = ZeroDatabase,
+     .status = 1,
+     .message = "changed while it was being read: it has 1000 bytes now",
+     .during = [](pid_t pid, const fs::path& dir, int) { CutShortAndContinue(pid, dir, 1000); },
+     .environment = {"ZV_STOP_AT=mapped"},
+     .pausePoints = true,
+     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); }},
+    // Read, not mapped: a short read is an error.
+    {.name = "CutShortDuringStats",
+     .args = {"stats", "--dir", "DIR"},
+     .prepare = ZeroDatabase,
+     .status = 1,
+     .message = "it changed while it was being read",
+     .during = [](pid_t pid, const fs::path& dir, int) { CutShortAndContinue(pid, dir, 100'000'000); },
+     .environment = {"ZV_STOP_AT=read"},
+     .pausePoints = true,
+     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); }},
+
+    {.name = "BatchReaderGoneWithSigpipeIgnored",
+     .args = {"analyze", "--dir", "DIR", "--batch"},
+     .prepare = ZeroDatabase,
+     .status = 1,
+     .message = "cannot write the answers",
+     .limit = [](ChildLimits& limits) { limits.ignoredSignals.push_back(SIGPIPE); },
+     .input = Input::Endless,
+     .inputText = "44989\n",
+     .output = Output::ReaderGone},
+    UnwritableAnswer("AnalyzeToDevFull", {"analyze", "--dir", "DIR", Goal}, Output::Full),
+    UnwritableAnswer("AnalyzeJsonToDevFull", {"analyze", "--dir", "DIR", "--json", Goal}, Output::Full),
+    UnwritableAnswer("AnalyzeOutputClosed", {"analyze", "--dir", "DIR", Goal}, Output::Closed),
+    UnwritableAnswer("SolveToDevFull", {"solve", "--dir", "DIR", "h5 f6 g6 h6 g7 h7 c8 e8 g8 h8"}, Output::Full),
+    UnwritableAnswer("ReviewToDevFull", {"review", "--dir", "DIR", "h5 f6 g6 h6 g7 h7 c8 e8 g8 h8", "f6f7"},
+                     Output::Full),
+    UnwritableAnswer("RandomToDevFull", {"random", "--dir", "DIR", "--distance", "5"}, Output::Full),
+    UnwritableAnswer("StatsJsonToDevFull", {"stats", "--dir", "DIR", "--json"}, Output::Full),
+    UnwritableAnswer("VerifyToDevFull", {"verify", "--dir", "DIR"}, Output::Full),
+    UnwritableAnswer("IndexToDevFull", {"index", Goal}, Output::Full),
+    UnwritableAnswer("SquaresToDevFull", {"squares", "0"}, Output::Full),
+    UnwritableAnswer("MovesToDevFull", {"moves", Goal}, Output::Full),
+    UnwritableAnswer("HelpToDevFull", {"--help"}, Output::Full),
+    UnwritableAnswer("VersionOutputClosed", {"--version"}, Output::Closed),
+
+    // The position as every command takes it; the game ends at the goal.
+    {.name = "ReviewOfASignedIndex",
+     .args = {"review", "--dir", "DIR", "+47858", "f6f7"},  // h5 f6 g6 h6 g7 h7 c8 e8 g8 h8
+     .prepare = CompleteDatabase,
+     .status = 0,
+     .message = "",
+     .cannotArrange = NoCompleteDatabase,
+     .checkOut = [](const std::string& out) { EXPECT_EQ(out, "f6f7\t2\t0\nnot solved: distance 2 left\n"); }},
+    {.name = "ReviewFromTheGoal",
+     .args = {"review", "--dir", "DIR", "+44989", "h5g5"},
+     .prepare = [](const fs::path&) { return std::string(); },
+     .status = 2,
+     .message = "move 1, h5g5: the position is the goal, where the game ends"},
+    {.name = "ReviewOfMovesAfterTheGoal",
+     .args = {"review", "--dir", "DIR", "h5", "f6", "g6", "h6", "g7", "h7", "c8", "e8", "g8", "h8", "f6f7", "c8d8",
+              "d8f8", "h5g5", "g5h5"},
+     .prepare = [](const fs::path&) { return std::string(); },  // found before the database is read
+     .status = 2,
+     .message = "move 4, h5g5: the goal was reached at move 3, where the game ends",
+     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); }},
+};
+
+// For the test's report: the case's name rather than its bytes.
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+class CliFaults : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(CliFaults, EndsWithItsStatusAMessageAndNoTemporaryFile) {
+  const FaultCase& c = GetParam();
+  // The save's own tests and verify's on a few placements still run there.
+  if (UnderSanitizers && c.sweeps) GTEST_SKIP() << "works through the whole database, which takes minutes here";
+  const TempDir dir, outputs;
+  const std::string kept = c.prepare(dir.path());
+  if (c.cannotArrange)
+    if (const std::string why = c.cannotArrange(dir.path()); !why.empty()) GTEST_SKIP() << why;
+  ChildLimits limits;
+  if (c.limit) c.limit(limits);
+  std::vector<std::string> args = c.args;
+  for (std::string& a : args)
+    if (a == "DIR") a = dir.path().string();
+  const CliEnd run = RunCliProgram(c, args, limits, outputs.path(), [&](pid_t pid, int input) {
+    if (c.during) c.during(pid, dir.path(), input);
+  });
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.end.signal, 0) << run.err;
+  EXPECT_EQ(run.end.status, c.status) << run.err;
+  const std::string prefix = c.args[0].starts_with("--") ? "zorventala-cli: " : "zorventala-cli " + c.args[0] + ": ";
+  if (c.message.empty()) {
+    EXPECT_EQ(run.err, "");
+  } else {
+    EXPECT_TRUE(HasLine(run.err, prefix, c.message)) << run.err;
+  }
+  if (c.checkOut) c.checkOut(run.out);
+  EXPECT_FALSE(HasTemporaryFile(dir.path()));
+  const fs::path file = DatabasePath(dir.path());
+  if (c.fileWritten) {
+    std::error_code error;
+    EXPECT_EQ(fs::file_size(file, error), static_cast<uintmax_t>(PositionCount)) << error.message();
+  } else if (!kept.empty()) {
+    EXPECT_EQ(ReadText(file), kept);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, CliFaults, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zv

@@ -441,8 +441,18 @@ TEST(CliDatabase, BuildRefusesToReplaceADatabaseWithoutForce) {
 }
 
 TEST(CliDatabase, BuildOfAnUnwritableDirectoryFailsBeforeComputing) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
-  TempDir dir;
+  // The current directory deleted: not even root can write there.
+  const TempDir dir;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::create_directory(dir.path() / "gone");
+  std::filesystem::current_path(dir.path() / "gone");
+  std::filesystem::remove(dir.path() / "gone");
+  const CliRun deleted = Cli({"build", "--dir", "."});
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(deleted.status, ExitFailure);
+  EXPECT_TRUE(Contains(deleted.err, "zorventala-cli build: cannot write to .: ")) << deleted.err;
+
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write in a directory without write permission";
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const CliRun run = Cli({"build", "--dir", dir.path().string()});
   EXPECT_EQ(run.status, ExitFailure);
@@ -609,6 +619,9 @@ TEST_F(CliOnDatabase, ReviewScoresEveryMoveAndTheResult) {
     expected += step.notation + "\t" + std::to_string(step.distanceLeft) + "\t0\n";
   }
   EXPECT_EQ(Run(args).out, expected + "solved in 4, optimal 4\n");
+  // An index as every command takes it.
+  args[1] = "+" + args[1];
+  EXPECT_EQ(Run(args).out, expected + "solved in 4, optimal 4\n");
 
   const CliRun unsolved = Run({"review", oneOut, "g5g4"});
   EXPECT_EQ(unsolved.status, ExitOk);
@@ -626,6 +639,8 @@ TEST_F(CliOnDatabase, ReviewOfAnIllegalMoveNamesItWithStatusTwo) {
       {{"g5g6"}, "zorventala-cli review: move 1, g5g6: g6 is taken\n"},
       {{"g5h5", "h5"}, "zorventala-cli review: move 2, h5: not a move (a move is two squares, such as d5e5)\n"},
       {{}, "zorventala-cli review: missing MOVES: the moves played, such as d5e5 f6g6\n"},
+      // As on the board, the game ends at the goal.
+      {{"g5h5 h5g5"}, "zorventala-cli review: move 2, h5g5: the goal was reached at move 1, where the game ends\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"review", "g5 g6 h6 f7 g7 h7 e8 f8 g8 h8"};
@@ -638,7 +653,10 @@ TEST_F(CliOnDatabase, ReviewOfAnIllegalMoveNamesItWithStatusTwo) {
   // Found without reading the database; a missing one is reported only for legal lines.
   TempDir empty;
   EXPECT_EQ(Cli({"review", "--dir", empty.path().string(), Goal, "h5h3"}).status, ExitBadUsage);
-  const CliRun missing = Cli({"review", "--dir", empty.path().string(), Goal, "h5g5"});
+  const CliRun atGoal = Cli({"review", "--dir", empty.path().string(), Goal, "h5g5"});
+  EXPECT_EQ(atGoal.status, ExitBadUsage);
+  EXPECT_EQ(atGoal.err, "zorventala-cli review: move 1, h5g5: the position is the goal, where the game ends\n");
+  const CliRun missing = Cli({"review", "--dir", empty.path().string(), "g5 g6 h6 f7 g7 h7 e8 f8 g8 h8", "g5h5"});
   EXPECT_EQ(missing.status, ExitFailure);
   EXPECT_TRUE(Contains(missing.err, "zorventala-cli review: no database at ")) << missing.err;
   EXPECT_EQ(Cli({"review", "--dir", empty.path().string(), "c3 d3", "h5g5"}).status, ExitBadUsage);

@@ -123,6 +123,7 @@ TEST_F(VerifyFullBuild, PassesTheBuiltFileButForTheChangedBytes) {
   std::vector<int64_t> counts(34);
   for (const uint8_t byte : damaged) ++counts[byte];
   EXPECT_EQ(report.countPerDistance, std::vector<int64_t>(counts.begin(), counts.begin() + report.maxDistance + 1));
+  EXPECT_EQ(report.checked, static_cast<uint64_t>(PositionCount));
   EXPECT_GT(reports, 0);
   RecordProperty("verify_seconds", std::to_string(report.seconds));
 }
@@ -198,6 +199,7 @@ TEST_F(VerifyFullBuild, FindsTheFaultsOfThePlainRuleAroundRandomDamage) {
   int64_t counted = 0;
   for (const int64_t count : report.countPerDistance) counted += count;
   EXPECT_EQ(counted, static_cast<int64_t>(distinct.size()));
+  EXPECT_EQ(report.checked, distinct.size());
 }
 
 TEST_F(VerifyFullBuild, RejectsATruncatedCopy) {

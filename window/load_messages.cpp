@@ -40,4 +40,8 @@ std::string DirectoryFailedText(const std::string& dir, const std::string& reaso
   return "Не удалось создать папку для базы данных " + dir + ": " + reason + ".";
 }
 
+std::string SettingsSkippedText(const std::string& reason) {
+  return "Настройки окна не прочитаны (" + reason + "): масштаб будет 100% и не запомнится.";
+}
+
 }  // namespace zv

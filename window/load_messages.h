@@ -20,6 +20,10 @@ std::string BuildFailedText(const std::string& reason);
 // The directory chosen for the database could not be created.
 std::string DirectoryFailedText(const std::string& dir, const std::string& reason);
 
+// The window's settings could not be read, for that reason; it goes on
+// without them.
+std::string SettingsSkippedText(const std::string& reason);
+
 // The second line of the question whether to compute the database: what
 // Yes does, and where the file goes (the user's data folder or the current
 // one).

@@ -1,9 +1,14 @@
 #include "window/main_form.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCursor>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
@@ -91,6 +96,29 @@ QSettings Settings() {
                    Latin1(SettingsApplication));
 }
 
+// QSettings reads its file as soon as it is made, and a FIFO under the name
+// would keep it waiting for a writer: the window would never show. So the
+// name is asked of settings under another name beside it, and a file that
+// is not a regular one is not read at all. Empty when the settings can be used.
+std::string SettingsProblem() {
+  const QFileInfo beside(QSettings(QSettings::NativeFormat, QSettings::UserScope, Latin1(SettingsOrganization),
+                                   Latin1(SettingsApplication) + QStringLiteral("-location"))
+                             .fileName());
+  const QString file = beside.dir().filePath(Latin1(SettingsApplication) + '.' + beside.suffix());
+  struct stat status {};
+  if (::stat(QFile::encodeName(file).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+    return file.toStdString() + ": not a regular file but " + FileTypeText(status.st_mode);
+  switch (Settings().status()) {
+    case QSettings::NoError:
+      return {};
+    case QSettings::FormatError:
+      return file.toStdString() + ": not in the settings' format";
+    case QSettings::AccessError:
+      break;
+  }
+  return "cannot read " + file.toStdString();
+}
+
 bool IsZoomStep(int percent) { return std::find(ZoomSteps.begin(), ZoomSteps.end(), percent) != ZoomSteps.end(); }
 
 }  // namespace
@@ -128,8 +156,10 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
   }
   StringGrid1->OnCellDblClick = [this](int, int row) { StringGrid1DblClick(row); };
   connect(Buttons[4], &QPushButton::clicked, this, [this] { Button5Click(); });
+  settingsProblem_ = SettingsProblem();
   bool valid = false;
-  const int zoom = Settings().value(Latin1(ZoomSettingKey), ZoomSteps.front()).toInt(&valid);
+  const int zoom = settingsProblem_.empty() ? Settings().value(Latin1(ZoomSettingKey), ZoomSteps.front()).toInt(&valid)
+                                            : ZoomSteps.front();
   // A zoom saved on a larger screen: the largest step that fits this one,
   // and the saved one again on the larger screen.
   ApplyZoom(valid && IsZoomStep(zoom) ? LargestFittingZoom(zoom, BarsHeight()) : ZoomSteps.front());
@@ -140,7 +170,7 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
 void TForm1::SetZoom(int percent) {
   if (!IsZoomStep(percent)) return;
   ApplyZoom(percent);
-  Settings().setValue(Latin1(ZoomSettingKey), percent);
+  if (settingsProblem_.empty()) Settings().setValue(Latin1(ZoomSettingKey), percent);
 }
 
 void TForm1::ApplyZoom(int percent) {
@@ -228,6 +258,7 @@ void TForm1::FormCreate() { firstActivation_ = true; }
 void TForm1::FormActivate() {
   if (!firstActivation_) return;
   firstActivation_ = false;
+  if (!settingsProblem_.empty()) ui::ShowMessage(this, SettingsSkippedText(settingsProblem_));
   model_.SetPosition(EmptyBoard);
   OpenRecord();
   std::error_code error;
@@ -239,6 +270,8 @@ void TForm1::FormActivate() {
     baseDir_ = std::filesystem::current_path(error);
     if (error) baseDir_ = ".";
   }
+  // Left by a build that was killed; one still running elsewhere keeps its file.
+  RemoveStaleTemporaryFiles(DatabasePath(baseDir_));
   if (!std::filesystem::exists(DatabasePath(baseDir_), error) &&
       ui::ConfirmYesNo(this, BuildQuestion, BuildQuestionDetail(baseDir_.string(), databaseDir_.has_value()))) {
     // The store is created and loaded when the build has finished. What the
@@ -276,6 +309,8 @@ void TForm1::AskAndBuild() {
 }
 
 void TForm1::StartBuild() {
+  if (const std::string problem = DirectoryWriteProblem(baseDir_); !problem.empty())
+    return ui::ShowMessage(this, BuildFailedText(problem));
   model_.SetLocked(true);
   UpdateCommands();
   builder_.Start(

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -191,6 +192,7 @@ class TForm1 : public ui::TForm {
   TBoardModel model_;
   TDatabaseBuilder builder_;
   bool firstActivation_ = false;
+  std::string settingsProblem_;  // empty when the settings are read and written
   bool closing_ = false;
   std::filesystem::path baseDir_;
   std::optional<std::filesystem::path> databaseDir_;

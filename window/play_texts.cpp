@@ -21,13 +21,22 @@ std::string SolvedCaption(int moves, int shortest) {
          " (кратчайшее решение " + std::to_string(shortest) + ")";
 }
 
+namespace {
+
+// "−2" for a move that made the game two moves longer. A move that made it
+// shorter than the distances said, which only damaged distances allow,
+// shows "+2".
+std::string LossText(int lost) { return (lost > 0 ? "−" : "+") + std::to_string(lost > 0 ? lost : -lost); }
+
+}  // namespace
+
 std::string ReviewText(const LineScore& score, int hints, int takebacks, int restarts) {
   std::string text = SolvedCaption(static_cast<int>(score.moves.size()), score.startDistance) + "\n\n";
   bool lostAny = false;
   for (std::size_t k = 0; k < score.moves.size(); ++k) {
     const ScoredMove& move = score.moves[k];
     if (move.lost == 0) continue;
-    text += "ход " + std::to_string(k + 1) + ", " + move.notation + ": −" + std::to_string(move.lost) + "\n";
+    text += "ход " + std::to_string(k + 1) + ", " + move.notation + ": " + LossText(move.lost) + "\n";
     lostAny = true;
   }
   if (!lostAny) text += QT_TRANSLATE_NOOP("Play", "Все ходы кратчайшие.\n");

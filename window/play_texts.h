@@ -25,8 +25,8 @@ std::string MovesCaption(int moves);
 // "Решено за N ходов (кратчайшее решение M)", the noun in the form N calls for.
 std::string SolvedCaption(int moves, int shortest);
 
-// The solved caption, then every move that lost moves ("ход K, g5h5: −1") and
-// the help taken.
+// The solved caption, then every move that lost moves ("ход K, g5h5: −1"; a
+// move that gained, as only damaged distances allow, "+1") and the help taken.
 std::string ReviewText(const LineScore& score, int hints, int takebacks, int restarts);
 
 // What play needs and the board lacks, one line each; empty when nothing.

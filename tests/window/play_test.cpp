@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/moves.h"
@@ -537,6 +538,23 @@ class PlayTest : public WindowHarness {
     for (const Case& c : cases) QCOMPARE(SolvedCaption(c.n, 1), std::string(c.caption));
     QCOMPARE(MovesCaption(0), std::string("Ходов: 0"));
     QCOMPARE(MovesCaption(1), std::string("Ходов: 1"));
+  }
+
+  // Damaged distances can make a move look better than optimal: its loss is
+  // negative and shows as a gain, with one sign.
+  void reviewSignsEachLossOnce() {
+    LineScore score;
+    score.startDistance = 3;
+    score.solved = true;
+    for (const auto& [notation, lost] : {std::pair{"f6f7", -2}, std::pair{"c8d8", 0}, std::pair{"d8f8", 2}}) {
+      ScoredMove move;
+      move.notation = notation;
+      move.lost = lost;
+      score.moves.push_back(move);
+    }
+    QCOMPARE(ReviewText(score, 0, 0, 0), std::string("Решено за 3 хода (кратчайшее решение 3)\n\nход 1, f6f7: +2\n"
+                                                     "ход 3, d8f8: −2\n\nПодсказок: 0\nХодов взято назад: 0\n"
+                                                     "Начато сначала: 0 раз"));
   }
 
  private:

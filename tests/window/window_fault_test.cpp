@@ -1,17 +1,19 @@
-// The window under faults: a build thread the system refuses, and a FIFO
-// under the database's name. Either is reported in a message and the window
-// goes on.
+// The window under faults: a build thread the system refuses, a FIFO under
+// the database's name, settings it cannot read, a folder it cannot write to.
+// Each is reported in a message and the window goes on.
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QtTest>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "database/pause_points.h"
 #include "tests/window/window_harness.h"
 #include "window/main_form.h"
 
@@ -66,6 +68,110 @@ class WindowFaultTest : public WindowHarness {
              messages_[0].c_str());
     QVERIFY(!form.Model().DatabaseLoaded());
     QVERIFY(PixelAt(Grab(form), 30, 230) == BoardLightColor);
+    Click(form, SquareCentre(1));
+    QCOMPARE(form.Model().Position()[1], Piece);
+  }
+
+  // The file cut short while the window reads it: a short read is an error,
+  // not a shorter file.
+  void fileCutShortWhileRead() {
+    const std::filesystem::path file = DatabasePath(dir_->path());
+    std::ofstream{file};
+    std::filesystem::resize_file(file, static_cast<std::uintmax_t>(PositionCount));
+    static std::filesystem::path cutShort;
+    cutShort = file;
+    SetPausePointHook([](PausePoint point) {
+      if (point == PausePoint::PartRead) std::filesystem::resize_file(cutShort, 100'000'000);
+    });
+    TForm1 form;
+    Start(form);
+    SetPausePointHook(nullptr);
+    QCOMPARE(messages_.size(), std::size_t{1});
+    QVERIFY2(QString::fromStdString(messages_[0]).contains(QStringLiteral("it changed while it was being read")),
+             messages_[0].c_str());
+  }
+
+  // A window killed while it wrote the database leaves its temporary file;
+  // the next start removes it, as the command line's build does.
+  void staleTemporaryFileRemoved() {
+    std::filesystem::path stale = DatabasePath(dir_->path());
+    stale += ".tmp00c0ffee00c0ffee";
+    std::ofstream(stale) << "left by a killed build";
+    TForm1 form;
+    Start(form);
+    QVERIFY(!std::filesystem::exists(stale));
+  }
+
+  void unusableSettings_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a FIFO") << "fifo"
+                            << "not a regular file but a FIFO";
+    QTest::newRow("a directory") << "directory"
+                                 << "not a regular file but a directory";
+    QTest::newRow("no read permission") << "unreadable"
+                                        << "cannot read";
+  }
+
+  // Settings that cannot be read are skipped with a message; a FIFO is not
+  // even opened, which would wait for a writer before the window shows.
+  void unusableSettings() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    if (kind == "unreadable" && ::geteuid() == 0) QSKIP("root reads a file without read permission");
+    const std::filesystem::path file = settingsDir_->path() / "zorventala" / "zorventala.conf";
+    std::filesystem::create_directories(file.parent_path());
+    if (kind == "fifo") QCOMPARE(::mkfifo(file.c_str(), 0600), 0);
+    if (kind == "directory") std::filesystem::create_directory(file);
+    if (kind == "unreadable") {
+      std::ofstream(file) << "[window]\nzoom=200\n";
+      std::filesystem::permissions(file, std::filesystem::perms::none);
+    }
+    TForm1 form;
+    Start(form);
+    QCOMPARE(form.Zoom(), 100);
+    QCOMPARE(messages_.size(), std::size_t{1});
+    const QString message = QString::fromStdString(messages_[0]);
+    QVERIFY2(message.startsWith(QString::fromUtf8("Настройки окна не прочитаны")) && message.contains(reason),
+             messages_[0].c_str());
+    // Zooming works, and writes nothing there.
+    Key(form, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(form.Zoom(), 150);
+    if (kind == "fifo") QVERIFY(std::filesystem::is_fifo(file));
+    if (kind == "directory") QVERIFY(std::filesystem::is_directory(file));
+  }
+
+  void buildWhereNothingCanBeWritten_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("no write permission") << "read-only";
+    QTest::newRow("the folder deleted") << "deleted";
+  }
+
+  // The folder is checked before the computation, not after it.
+  void buildWhereNothingCanBeWritten() {
+    QFETCH(QString, kind);
+    if (kind == "read-only") {
+      if (::geteuid() == 0) QSKIP("root writes in a folder without write permission");
+      std::filesystem::permissions(dir_->path(),
+                                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    } else {
+      const std::filesystem::path gone = dir_->path() / "gone";
+      std::filesystem::create_directory(gone);
+      std::filesystem::current_path(gone);
+      std::filesystem::remove(gone);
+    }
+    FakeBuild fake;
+    fake.release = true;
+    answer_ = true;
+    TForm1 form(fake.Function());
+    Start(form);
+    QCOMPARE(questions_.size(), std::size_t{1});
+    QCOMPARE(messages_.size(), std::size_t{1});
+    QVERIFY2(QString::fromStdString(messages_[0])
+                 .startsWith(QString::fromUtf8("Не удалось рассчитать базу данных: cannot write to ")),
+             messages_[0].c_str());
+    QCOMPARE(fake.calls.load(), 0);
+    QVERIFY(!form.BuildRunning());
     Click(form, SquareCentre(1));
     QCOMPARE(form.Model().Position()[1], Piece);
   }
