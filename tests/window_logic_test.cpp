@@ -305,6 +305,46 @@ class PlayInputTest : public testing::Test {
   TPlayInput input{game};
 };
 
+// A game brought back from the record: the same line, moves to replay and
+// counters, the rebuilding counting as nothing; a move that does not fit
+// changes nothing.
+TEST_F(PlayInputTest, RestoreBringsBackLineReplayAndCounters) {
+  const auto firstMove = [](const TPosition& p) {
+    for (int from = FirstSquare; from <= LastSquare; ++from)
+      for (int to = FirstSquare; to <= LastSquare; ++to)
+        if (HasCell(ReachableTargets(p, from), to)) return SquareMove{from, to};
+    return SquareMove{};
+  };
+  const TPosition start = game.StartPosition();
+  const SquareMove m1 = firstMove(start);
+  ASSERT_TRUE(game.Play(m1));
+  const SquareMove m2 = firstMove(game.Position());
+  ASSERT_TRUE(game.Play(m2));
+  ASSERT_TRUE(game.TakeBack());
+
+  TPlayGame restored;
+  ASSERT_TRUE(restored.Restore(start, 20, {m1}, {m2}, 3, 1, 2));
+  EXPECT_EQ(restored.StartPosition(), start);
+  EXPECT_EQ(restored.StartDistance(), 20);
+  EXPECT_EQ(restored.Position(), game.Position());
+  EXPECT_EQ(restored.Line(), game.Line());
+  EXPECT_EQ(restored.Replayable(), game.Replayable());
+  EXPECT_EQ(restored.Hints(), 3);
+  EXPECT_EQ(restored.Takebacks(), 1);
+  EXPECT_EQ(restored.Restarts(), 2);
+  ASSERT_TRUE(restored.Replay());
+  EXPECT_EQ(restored.Line(), (std::vector<SquareMove>{m1, m2}));
+  EXPECT_EQ(restored.Takebacks(), 1);
+
+  const SquareMove fromEmpty{Cell("e5"), Cell("e6")};
+  for (const auto& [line, replay] : std::vector<std::pair<std::vector<SquareMove>, std::vector<SquareMove>>>{
+           {{fromEmpty}, {}}, {{m1}, {fromEmpty}}, {{m2}, {}}}) {
+    EXPECT_FALSE(restored.Restore(start, 20, line, replay, 0, 0, 0));
+    EXPECT_EQ(restored.MovesPlayed(), 2);
+    EXPECT_EQ(restored.Hints(), 3);
+  }
+}
+
 TEST_F(PlayInputTest, ClickThenClickPlaysAChainOfHops) {
   EXPECT_EQ(ClickOn("c3"), TPlayInput::Outcome::Redraw);
   EXPECT_EQ(game.Selected(), Cell("c3"));

@@ -18,6 +18,7 @@ enum class CommandId {
   NewPuzzle,
   TogglePlay,
   Restart,
+  ShowStatistics,
   BuildDatabase,
   Quit,
   Undo,

@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QCursor>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -32,12 +33,16 @@
 #include "app/version.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
+#include "database/difficulty.h"
+#include "database/explore.h"
 #include "database/play.h"
 #include "window/draw_board.h"
 #include "window/explorer_texts.h"
 #include "window/help_text.h"
 #include "window/load_messages.h"
 #include "window/play_texts.h"
+#include "window/record_texts.h"
+#include "window/statistics_window.h"
 
 namespace zv {
 
@@ -271,6 +276,7 @@ void TForm1::FormActivate() {
   firstActivation_ = false;
   if (!settingsProblem_.empty()) ui::ShowMessage(this, SettingsSkippedText(settingsProblem_));
   model_.SetPosition(EmptyBoard);
+  OpenRecord();
   std::error_code error;
   if (databaseDir_) {
     baseDir_ = *databaseDir_;
@@ -294,6 +300,7 @@ void TForm1::FormActivate() {
   }
   CreateAndLoadStore();
   waitingForStore_ = false;
+  if (model_.DatabaseLoaded()) ResumePuzzle();
   UpdateCommands();
   RunDeferred();
 }
@@ -366,6 +373,7 @@ void TForm1::CreateAndLoadStore() {
   // A damaged or short file counts as loaded: the message below says what
   // its distances are worth.
   model_.AttachStore(std::move(store), loaded.found);
+  countsPerDistance_.clear();
   const std::string problems = LoadProblemsText(loaded);
   if (!problems.empty()) ui::ShowMessage(this, problems);
 }
@@ -387,6 +395,7 @@ void TForm1::FormPaint(ui::TCanvas& canvas) {
 }
 
 void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+  PlayerInput();
   if (waitingForStore_) return Defer([this, button, shift, x, y] { FormMouseDown(button, shift, x, y); });
   if (model_.Locked()) return;
   if (playing_) return PlayInputDone(playInput_.Press(x, y));
@@ -406,6 +415,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
 }
 
 void TForm1::FormMouseMove(Qt::KeyboardModifiers, int x, int y) {
+  PlayerInput();
   if (playing_ && playInput_.MoveTo(x, y) == TPlayInput::Outcome::Redraw) Invalidate();
   if (playing_ || !lifted_) return;
   const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
@@ -460,6 +470,7 @@ void TForm1::DisplayTable() {
 }
 
 bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+  PlayerInput();
   const KeyMatch match = MatchKey(KeyText(key, shift), CurrentMode());
   if (match.command == nullptr) {
     // A command of the menus that does not work in this mode.
@@ -490,6 +501,8 @@ void TForm1::Run(CommandId id) {
       return playing_ ? LeavePlay() : EnterPlay();
     case CommandId::Restart:
       return PlayHistoryChanged(game_.Restart());
+    case CommandId::ShowStatistics:
+      return ShowStatistics();
     case CommandId::BuildDatabase:
       return AskAndBuild();
     case CommandId::Quit:
@@ -666,6 +679,7 @@ void TForm1::DrawPuzzle(int distance) {
 }
 
 void TForm1::FormClose() {
+  if (playing_) recorder_.Closed(RecordClock::Now());
   if (!model_.Locked()) return;
   // Closing ends the program: stop the build; it writes no file.
   closing_ = true;
@@ -690,6 +704,7 @@ void TForm1::StartGame(const TPosition& start) {
   playInput_.Reset();
   lifted_.reset();
   game_.Start(start, model_.Huf()->GetValue(RankPosition(start)));
+  RecordStarted();
   UpdateCommands();
   ShowPlay();
 }
@@ -702,6 +717,8 @@ void TForm1::KeepPlayedMoves() {
 }
 
 void TForm1::LeavePlay() {
+  recorder_.Left(RecordClock::Now());
+  ReportRecordProblem();
   KeepPlayedMoves();
   playing_ = false;
   playInput_.Reset();
@@ -756,6 +773,7 @@ void TForm1::PlayInputDone(TPlayInput::Outcome outcome) {
       ui::Beep();
       return Invalidate();
     case TPlayInput::Outcome::Played:
+      RecordProgress();
       ShowPlay();
       if (game_.AtGoal()) ShowSolved();
       return;
@@ -764,6 +782,7 @@ void TForm1::PlayInputDone(TPlayInput::Outcome outcome) {
 
 void TForm1::PlayHistoryChanged(bool done) {
   if (!done) return ui::Beep();
+  RecordProgress();
   playInput_.Reset();
   ShowPlay();
   if (game_.AtGoal()) ShowSolved();
@@ -776,7 +795,117 @@ void TForm1::PlayHint() {
       analysis.rows.empty() ? std::nullopt : ParseMoveText(analysis.rows.front().notation);
   if (!best || analysis.rows.front().total != analysis.distance) return Refuse(Refusal::NoOptimalMove);
   if (!game_.ShowHint(*best)) return ui::Beep();
+  RecordProgress();
   Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// The record
+
+void TForm1::OpenRecord() {
+  const std::optional<std::filesystem::path> file = RecordFilePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  // Without a home there is nowhere to keep it: play as ever, unrecorded.
+  if (!file) return;
+  recordFile_ = *file;
+  record_.Open(recordFile_);
+  ReportRecordProblem();
+}
+
+void TForm1::ReportRecordProblem() {
+  const std::optional<RecordProblem> problem = record_.TakeNewProblem();
+  if (!problem) return;
+  const std::string text = RecordProblemText(*problem, recordFile_.string());
+  if (!text.empty()) ui::ShowMessage(this, text);
+}
+
+void TForm1::ResumePuzzle() {
+  const std::optional<PuzzleEntry> puzzle = recorder_.Resume(RecordClock::Now(), isActiveWindow());
+  ReportRecordProblem();
+  if (!puzzle) return;
+  TPosition start;
+  const bool isIndex = puzzle->index >= 0 && puzzle->index < PositionCount;
+  if (isIndex) UnrankPosition(puzzle->index, start);
+  // A row this window cannot play (written by hand, or moves that do not
+  // fit): ended, so that it does not come back at every start.
+  if (!isIndex || !game_.Restore(start, puzzle->distance, puzzle->moves, puzzle->replay, puzzle->hints,
+                                 puzzle->takebacks, puzzle->restarts)) {
+    recorder_.Left(RecordClock::Now());
+    return ReportRecordProblem();
+  }
+  model_.ChangePosition(start);
+  playing_ = true;
+  movesKept_ = false;
+  playInput_.Reset();
+  lifted_.reset();
+  UpdateCommands();
+  ShowPlay();
+}
+
+void TForm1::RecordStarted() {
+  std::optional<std::string> band;
+  std::optional<double> bits;
+  const Difficulty difficulty = MeasureDifficulty(game_.StartPosition(), *model_.Huf());
+  if (difficulty.ok && difficulty.band != Band::None) {
+    band = std::string(BandName(difficulty.band));
+    bits = difficulty.bits;
+  }
+  recorder_.Started(RankPosition(game_.StartPosition()), game_.StartDistance(), band, bits, RecordClock::Now(),
+                    isActiveWindow());
+  ReportRecordProblem();
+}
+
+void TForm1::RecordProgress() {
+  const int left = game_.AtGoal() ? 0 : std::max(1, int{model_.Huf()->GetValue(RankPosition(game_.Position()))});
+  recorder_.Changed({.moves = game_.Line(),
+                     .replay = game_.Replayable(),
+                     .distanceLeft = left,
+                     .hints = game_.Hints(),
+                     .takebacks = game_.Takebacks(),
+                     .restarts = game_.Restarts()},
+                    RecordClock::Now());
+  ReportRecordProblem();
+}
+
+void TForm1::PlayerInput() { recorder_.Time().Input(TActiveTime::Clock::now()); }
+
+void TForm1::changeEvent(QEvent* event) {
+  TForm::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange) return;
+  if (isActiveWindow()) {
+    recorder_.Time().Activated(TActiveTime::Clock::now());
+  } else {
+    recorder_.Time().Deactivated(TActiveTime::Clock::now());
+  }
+}
+
+void TForm1::ShowStatistics() {
+  RecordStatistics statistics;
+  // A record that cannot be read shows as empty; its fault was said at the start.
+  record_.ReadStatistics(statistics);
+  ReportRecordProblem();
+  if (countsPerDistance_.empty() && model_.DatabaseLoaded()) {
+    const ui::TBusyCursor busy;
+    countsPerDistance_ = CountPerDistance(*model_.Huf());
+  }
+  if (statistics_ == nullptr) {
+    statistics_ = new TStatisticsWindow(this);
+    statistics_->onPlayAgain = [this](int32_t index) { PlayAgain(index); };
+  }
+  statistics_->Show(statistics, countsPerDistance_);
+  statistics_->show();
+  statistics_->raise();
+  statistics_->activateWindow();
+}
+
+void TForm1::PlayAgain(int32_t index) {
+  if (waitingForStore_ || model_.Locked() || index < 0 || index >= PositionCount) return ui::Beep();
+  if (!model_.DatabaseLoaded()) return ui::ShowMessage(this, PlayNeedsText(true, true, false));
+  TPosition start;
+  UnrankPosition(index, start);
+  if (playing_) KeepPlayedMoves();
+  model_.ChangePosition(start);
+  StartGame(start);
+  activateWindow();
 }
 
 }  // namespace zv

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "record/puzzle_recorder.h"
+#include "record/record.h"
 #include "window/board_model.h"
 #include "window/commands.h"
 #include "window/database_builder.h"
@@ -28,6 +30,8 @@ class QAction;
 class QLabel;
 
 namespace zv {
+
+class TStatisticsWindow;
 
 inline constexpr std::string_view InitialCaption = ":)";
 inline constexpr std::string_view BuildQuestion = QT_TRANSLATE_NOOP("TForm1", "Расчитать базу данных?");
@@ -92,6 +96,14 @@ class TForm1 : public ui::TForm {
   bool Playing() const { return playing_; }
   const TPlayGame& Game() const { return game_; }
 
+  // The player's record: the file, open from the first activation on, and
+  // the statistics window once Ctrl+I has made it.
+  const std::filesystem::path& RecordFile() const { return recordFile_; }
+  const TRecord& Record() const { return record_; }
+  TStatisticsWindow* StatisticsWindow() const { return statistics_; }
+  // A puzzle of the record played again from its start, in play.
+  void PlayAgain(int32_t index);
+
   // The hidden Button5's handler: computes the database.
   void Button5Click();
   // A double click on a row of the grid plays its move.
@@ -106,6 +118,7 @@ class TForm1 : public ui::TForm {
   void FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift) override;
   void FormClose() override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // From a key or a menu: runs the command when it may run now, defers it
@@ -173,6 +186,18 @@ class TForm1 : public ui::TForm {
   // The puzzle's bits and band, and the only moves on the player's line.
   ReviewDifficulty MeasureForReview(const std::vector<SquareMove>& line) const;
 
+  // The record.
+  void OpenRecord();
+  // The puzzle the window was closed in last time, in play again.
+  void ResumePuzzle();
+  void RecordStarted();
+  // After a move, a takeback, a replay, a restart or a hint.
+  void RecordProgress();
+  // A fault of the record, once each; play goes on without recording.
+  void ReportRecordProblem();
+  void ShowStatistics();
+  void PlayerInput();
+
   TBoardModel model_;
   TDatabaseBuilder builder_;
   bool firstActivation_ = false;
@@ -198,6 +223,11 @@ class TForm1 : public ui::TForm {
   QLabel* databaseNote_ = nullptr;
   QLabel* puzzleLabel_ = nullptr;
   QLabel* modeLabel_ = nullptr;
+  TRecord record_;
+  TPuzzleRecorder recorder_{record_};
+  std::filesystem::path recordFile_;
+  TStatisticsWindow* statistics_ = nullptr;
+  std::vector<int64_t> countsPerDistance_;  // of the database loaded; empty until the statistics ask
 };
 
 }  // namespace zv

@@ -30,6 +30,26 @@ std::optional<SquareMove> TPlayGame::LastMove() const {
   return moves_[at_ - 1];
 }
 
+std::vector<SquareMove> TPlayGame::Replayable() const {
+  return {moves_.begin() + static_cast<std::ptrdiff_t>(at_), moves_.end()};
+}
+
+bool TPlayGame::Restore(const TPosition& start, int startDistance, const std::vector<SquareMove>& line,
+                        const std::vector<SquareMove>& replay, int hints, int takebacks, int restarts) {
+  TPlayGame restored;
+  restored.Start(start, startDistance);
+  for (const std::vector<SquareMove>* moves : {&line, &replay})
+    for (const SquareMove& move : *moves)
+      if (!restored.Play(move)) return false;
+  restored.at_ = line.size();
+  restored.hints_ = hints;
+  restored.takebacks_ = takebacks;
+  restored.restarts_ = restarts;
+  restored.PositionChanged();
+  *this = std::move(restored);
+  return true;
+}
+
 bool TPlayGame::Play(SquareMove move) {
   if (AtGoal()) return false;
   TPosition after = Position();

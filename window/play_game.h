@@ -32,6 +32,14 @@ class TPlayGame {
   int MovesPlayed() const { return static_cast<int>(at_); }
   // The move that led to the position on the board.
   std::optional<SquareMove> LastMove() const;
+  // The moves taken back and ready to replay, the next first.
+  std::vector<SquareMove> Replayable() const;
+
+  // The game as it was left in an earlier session: the line played, the
+  // moves to replay and the help taken, without counting the line's
+  // rebuilding as takebacks. False, changing nothing, when a move is not legal.
+  bool Restore(const TPosition& start, int startDistance, const std::vector<SquareMove>& line,
+               const std::vector<SquareMove>& replay, int hints, int takebacks, int restarts);
 
   // Plays a legal move; a move after a takeback drops the moves taken back.
   // False, changing nothing, for a move that is not legal and at the goal.

@@ -42,6 +42,8 @@ int RenderWindow(int argc, char** argv) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settings.path().string()));
   std::filesystem::create_symlink(DatabasePath(NearGoalDatabaseDir()), DatabasePath(dir.path()));
   std::filesystem::current_path(dir.path());
+  // A record of its own: one of the user's could bring a puzzle back into play.
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir.path() / "data").string()));
 
   TForm1 form;
   form.SetZoom(zoom);

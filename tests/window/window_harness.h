@@ -152,6 +152,7 @@ class WindowHarness : public QObject {
  protected:
   std::optional<TempDir> dir_;
   std::optional<TempDir> settingsDir_;
+  std::optional<TempDir> dataDir_;  // $XDG_DATA_HOME: the player's record of this test alone
   std::filesystem::path previousDir_;
   std::vector<std::string> questions_;
   std::vector<std::string> messages_;
@@ -171,6 +172,8 @@ class WindowHarness : public QObject {
   void Init() {
     dir_.emplace();
     settingsDir_.emplace();
+    dataDir_.emplace();
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dataDir_->path().string()));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QString::fromStdString(settingsDir_->path().string()));
     previousDir_ = std::filesystem::current_path();
@@ -221,6 +224,7 @@ class WindowHarness : public QObject {
     std::filesystem::current_path(previousDir_);
     dir_.reset();
     settingsDir_.reset();
+    dataDir_.reset();
   }
 
   // Shows the form and lets its start-up run.
