@@ -175,10 +175,12 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
   // A zoom saved on a larger screen: the largest step that fits this one,
   // and the saved one again on the larger screen.
   ApplyZoom(valid && IsZoomStep(zoom) ? LargestFittingZoom(zoom, BarsHeight()) : ZoomSteps.front());
-  const int distance = Settings().value(Latin1(PuzzleDistanceSettingKey), FirstPuzzleDistance).toInt(&valid);
-  // Kept within the database's distances when it is asked for.
-  if (valid) lastPuzzleDistance_ = distance;
-  puzzleBand_ = BandOfSetting(Settings().value(Latin1(PuzzleBandSettingKey)).toString());
+  if (settingsProblem_.empty()) {
+    const int distance = Settings().value(Latin1(PuzzleDistanceSettingKey), FirstPuzzleDistance).toInt(&valid);
+    // Kept within the database's distances when it is asked for.
+    if (valid) lastPuzzleDistance_ = distance;
+    puzzleBand_ = BandOfSetting(Settings().value(Latin1(PuzzleBandSettingKey)).toString());
+  }
   UpdateCommands();
   Created();
 }
@@ -660,9 +662,11 @@ void TForm1::NewPuzzle() {
   if (!answer) return;
   lastPuzzleDistance_ = answer->number;
   puzzleBand_ = PuzzleBandChoices.at(static_cast<std::size_t>(answer->choice));
-  QSettings settings = Settings();
-  settings.setValue(Latin1(PuzzleDistanceSettingKey), lastPuzzleDistance_);
-  settings.setValue(Latin1(PuzzleBandSettingKey), BandSetting(puzzleBand_));
+  if (settingsProblem_.empty()) {
+    QSettings settings = Settings();
+    settings.setValue(Latin1(PuzzleDistanceSettingKey), lastPuzzleDistance_);
+    settings.setValue(Latin1(PuzzleBandSettingKey), BandSetting(puzzleBand_));
+  }
   DrawPuzzle(lastPuzzleDistance_);
 }
 
