@@ -676,6 +676,21 @@ int RunAnalyzeBatch(std::string_view name, const Invocation& invocation, Context
   return anyBad ? ExitBadUsage : ExitOk;
 }
 
+// As on the board while it is being edited: a position of other than ten
+// pieces is answered with the message alone, no database needed. Returns
+// whether it was answered.
+bool AnsweredWrongPieceCount(const TPosition& p, bool json, std::ostream& out) {
+  if (PieceCount(p) == PiecesInPlacement) return false;
+  if (json) {
+    std::string text;
+    AppendWrongPieceCountJson(text, p);
+    out << text << '\n';
+  } else {
+    out << WrongPieceCountText << '\n';
+  }
+  return true;
+}
+
 int RunAnalyze(std::string_view name, Arguments args, Context& context) {
   Invocation invocation;
   if (!ParseInvocation(name, args, DirOption | JsonOption | BatchOption, context, invocation)) return ExitBadUsage;
@@ -686,17 +701,7 @@ int RunAnalyze(std::string_view name, Arguments args, Context& context) {
   TPosition p;
   if (!ReadPosition(name, invocation.words, context.err, p, PieceCountRule::Any)) return ExitBadUsage;
   std::ostream& out = context.out;
-  // As on the board while it is being edited: the message alone, no database needed.
-  if (PieceCount(p) != PiecesInPlacement) {
-    if (invocation.json) {
-      std::string text;
-      AppendWrongPieceCountJson(text, p);
-      out << text << '\n';
-    } else {
-      out << WrongPieceCountText << '\n';
-    }
-    return ExitOk;
-  }
+  if (AnsweredWrongPieceCount(p, invocation.json, out)) return ExitOk;
   MappedStore store;
   if (!OpenMappedStore(name, invocation.dir, store, context)) return ExitFailure;
 
@@ -835,17 +840,7 @@ int RunDifficulty(std::string_view name, Arguments args, Context& context) {
   TPosition p;
   if (!ReadPosition(name, invocation.words, context.err, p, PieceCountRule::Any)) return ExitBadUsage;
   std::ostream& out = context.out;
-  // As analyze answers it: the board's message alone, no database needed.
-  if (PieceCount(p) != PiecesInPlacement) {
-    if (invocation.json) {
-      std::string text;
-      AppendWrongPieceCountJson(text, p);
-      out << text << '\n';
-    } else {
-      out << WrongPieceCountText << '\n';
-    }
-    return ExitOk;
-  }
+  if (AnsweredWrongPieceCount(p, invocation.json, out)) return ExitOk;
   MappedStore store;
   // The walk reads bytes all over the file: every cached page is mapped at
   // once rather than one fault at a time.

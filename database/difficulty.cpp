@@ -458,41 +458,13 @@ BandDrawResult RandomPlacementInBand(int distance, Band band, uint64_t seed, con
   }
   // Counted as RandomPlacementAtDistance counts them, so that the first draw
   // of a seed is the placement it gives.
-  constexpr std::size_t Block = std::size_t{1} << 16;
-  const auto size = static_cast<std::size_t>(PositionCount);
-  int64_t total = 0;
-  std::vector<int64_t> countPerBlock;
-  countPerBlock.reserve(size / Block + 1);
-  for (std::size_t first = 0; first < size; first += Block) {
-    const std::size_t last = std::min(first + Block, size);
-    uint8_t all = 0;
-    int64_t count = 0;
-    for (std::size_t i = first; i < last; ++i) {
-      all |= bytes[i];
-      count += bytes[i] == distance ? 1 : 0;
-    }
-    total += count;
-    countPerBlock.push_back(count);
-    if (all <= MaxPackedDistance) continue;
-    for (std::size_t i = first; i < last; ++i) store.GetValue(static_cast<int32_t>(i));  // notes the first
-    result.error = store.DescribeDamage();
+  const MappedDistanceCounts counts = CountAtDistance(store, distance);
+  if (!counts.error.empty()) {
+    result.error = counts.error;
     return result;
   }
-  if (total == 0) {
-    result.error = "no placement is at distance " + std::to_string(distance);
-    return result;
-  }
-  const auto nthAtDistance = [&](int64_t n) {
-    std::size_t first = 0;
-    for (const int64_t count : countPerBlock) {
-      if (n < count) break;
-      n -= count;
-      first += Block;
-    }
-    for (std::size_t i = first;; ++i)
-      if (bytes[i] == distance && n-- == 0) return static_cast<int32_t>(i);
-  };
-  result = DrawUntilInBand(distance, band, seed, total, nthAtDistance, store);
+  const auto nthAtDistance = [&](int64_t n) { return counts.NthIndex(bytes, n); };
+  result = DrawUntilInBand(distance, band, seed, counts.total, nthAtDistance, store);
   if (store.Damaged()) {
     result.ok = false;
     result.error = store.DescribeDamage();

@@ -170,48 +170,61 @@ RandomPlacementResult RandomPlacementAtDistance(int distance, uint64_t seed, con
   return DistanceSampler(store, distance).Draw(seed);
 }
 
-RandomPlacementResult RandomPlacementAtDistance(int distance, uint64_t seed, const MappedStore& store) {
-  RandomPlacementResult result;
+namespace {
+constexpr std::size_t MappedBlock = std::size_t{1} << 16;
+}  // namespace
+
+MappedDistanceCounts CountAtDistance(const MappedStore& store, int distance) {
+  MappedDistanceCounts counts;
+  counts.distance = distance;
   const uint8_t* bytes = store.Bytes();
-  constexpr std::size_t Block = std::size_t{1} << 16;
   const auto size = static_cast<std::size_t>(PositionCount);
-  int64_t total = 0;
-  std::vector<int64_t> countPerBlock;
-  countPerBlock.reserve(size / Block + 1);
-  for (std::size_t first = 0; first < size; first += Block) {
-    const std::size_t last = std::min(first + Block, size);
+  counts.perBlock.reserve(size / MappedBlock + 1);
+  for (std::size_t first = 0; first < size; first += MappedBlock) {
+    const std::size_t last = std::min(first + MappedBlock, size);
     uint8_t all = 0;
     int64_t count = 0;
     for (std::size_t i = first; i < last; ++i) {
       all |= bytes[i];
       count += bytes[i] == distance ? 1 : 0;
     }
-    total += count;
-    countPerBlock.push_back(count);
+    counts.total += count;
+    counts.perBlock.push_back(count);
     if (all <= MaxPackedDistance) continue;
     for (std::size_t i = first; i < last; ++i) store.GetValue(static_cast<int32_t>(i));  // notes the first
-    result.error = store.DescribeDamage();
-    return result;
+    counts.error = store.DescribeDamage();
+    return counts;
   }
-  if (total == 0) {
-    result.error = "no placement is at distance " + std::to_string(distance);
+  if (counts.total == 0) counts.error = "no placement is at distance " + std::to_string(distance);
+  return counts;
+}
+
+int32_t MappedDistanceCounts::NthIndex(const uint8_t* bytes, int64_t n) const {
+  std::size_t first = 0;
+  for (const int64_t count : perBlock) {
+    if (n < count) break;
+    n -= count;
+    first += MappedBlock;
+  }
+  for (std::size_t i = first; i < static_cast<std::size_t>(PositionCount); ++i)
+    if (bytes[i] == distance && n-- == 0) return static_cast<int32_t>(i);
+  return -1;
+}
+
+RandomPlacementResult RandomPlacementAtDistance(int distance, uint64_t seed, const MappedStore& store) {
+  RandomPlacementResult result;
+  const MappedDistanceCounts counts = CountAtDistance(store, distance);
+  if (!counts.error.empty()) {
+    result.error = counts.error;
     return result;
   }
   // As DistanceSampler draws: the n-th placement at the distance in index order.
   std::mt19937_64 generator(seed);
-  int64_t left = static_cast<int64_t>(UniformBelow(generator, static_cast<uint64_t>(total)));
-  std::size_t first = 0;
-  for (const int64_t count : countPerBlock) {
-    if (left < count) break;
-    left -= count;
-    first += Block;
-  }
-  for (std::size_t i = first; i < size; ++i) {
-    if (bytes[i] != distance || left-- > 0) continue;
-    UnrankPosition(static_cast<int32_t>(i), result.position);
-    result.ok = true;
-    break;
-  }
+  const int32_t index = counts.NthIndex(
+      store.Bytes(), static_cast<int64_t>(UniformBelow(generator, static_cast<uint64_t>(counts.total))));
+  if (index < 0) return result;
+  UnrankPosition(index, result.position);
+  result.ok = true;
   return result;
 }
 

@@ -49,6 +49,21 @@ RandomPlacementResult RandomPlacementAtDistance(int distance, uint64_t seed, con
 // the store, and the result is then not to be used.
 RandomPlacementResult RandomPlacementAtDistance(int distance, uint64_t seed, const MappedStore& store);
 
+// The placements at one distance in the mapped file, counted per block in
+// one pass over its bytes, so that the n-th of them in index order is found
+// from the counts and one block's bytes. Every byte is read: a byte above 31
+// is noted in the store and reported as the error.
+struct MappedDistanceCounts {
+  int distance = 0;
+  int64_t total = 0;
+  std::vector<int64_t> perBlock;
+  std::string error;  // damage, or no placement at that distance
+
+  // n below total.
+  int32_t NthIndex(const uint8_t* bytes, int64_t n) const;
+};
+MappedDistanceCounts CountAtDistance(const MappedStore& store, int distance);
+
 // The placements at one distance, counted in one pass over the store so that
 // many can be drawn cheaply afterwards. The store must outlive the sampler.
 class DistanceSampler {

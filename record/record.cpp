@@ -12,6 +12,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "database/file_size_signal.h"
 #include "database/user_data_directory.h"
 #include "record/record_stats.h"
 #include "record/sqlite_statement.h"
@@ -54,32 +55,6 @@ CREATE INDEX puzzle_closed ON puzzle(id) WHERE state = 1;
 constexpr std::string_view PuzzleColumns =
     "id, start_index, distance, band, bits, started, ended, seconds, moves, replay, solved, moves_lost, hints, "
     "takebacks, restarts, state";
-
-// Writing past a file size limit raises SIGXFSZ, which would end the window.
-// Blocked on the writing thread, the write fails with EFBIG instead and
-// SQLite reports it; the pending signal is then taken back.
-class FileSizeSignalBlocked {
- public:
-  FileSizeSignalBlocked() {
-    sigemptyset(&signal_);
-    sigaddset(&signal_, SIGXFSZ);
-    blocked_ = ::pthread_sigmask(SIG_BLOCK, &signal_, &previous_) == 0;
-  }
-  FileSizeSignalBlocked(const FileSizeSignalBlocked&) = delete;
-  FileSizeSignalBlocked& operator=(const FileSizeSignalBlocked&) = delete;
-  ~FileSizeSignalBlocked() {
-    if (!blocked_) return;
-    const timespec now{};
-    while (::sigtimedwait(&signal_, nullptr, &now) == SIGXFSZ) {
-    }
-    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-
- private:
-  sigset_t signal_{};
-  sigset_t previous_{};
-  bool blocked_ = false;
-};
 
 std::string MovesText(const std::vector<SquareMove>& moves) {
   std::string text;
