@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "database/pause_points.h"
+#include "database/posix_file.h"
 
 namespace zv {
 
