@@ -1,0 +1,10 @@
+#pragma once
+
+#include <iosfwd>
+
+namespace zv::cli {
+
+// The text of zorventala-cli --help.
+void PrintHelp(std::ostream& out);
+
+}  // namespace zv::cli
