@@ -20,6 +20,7 @@
 #include "database/analysis.h"
 #include "database/atomic_save.h"
 #include "database/build.h"
+#include "database/duration_text.h"
 #include "database/mapped_store.h"
 #include "database/temporary_files.h"
 #include "database/verify.h"

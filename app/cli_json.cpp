@@ -27,8 +27,6 @@ void AppendName(std::string& out, std::string_view name) {
 
 void AppendString(std::string& out, std::string_view text) { out += JsonText(Json(text)); }
 
-std::string_view SquareName(int cell) { return CellNames[static_cast<std::size_t>(cell)]; }
-
 void AppendSquares(std::string& out, const TPosition& p) {
   out += "\"squares\":[";
   bool first = true;
@@ -53,7 +51,7 @@ char* Put(char* at, const char (&text)[N]) {
 constexpr auto SquareNames = [] {
   std::array<std::array<char, 2>, SquareCount> names{};
   for (int square = 0; square < SquareCount; ++square) {
-    const std::string_view name = CellNames[static_cast<std::size_t>(CellOfPlayableIndex(square))];
+    const std::string_view name = SquareName(CellOfPlayableIndex(square));
     names[static_cast<std::size_t>(square)] = {name[0], name[1]};
   }
   return names;

@@ -1,19 +1,10 @@
 #include "app/cli_progress.h"
 
-#include <cstdint>
-#include <cstdio>
+#include <string>
 
 #include "database/worker_threads.h"
 
 namespace zv::cli {
-
-std::string DurationText(double seconds) {
-  const auto whole = static_cast<int64_t>(seconds);
-  char text[48];
-  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(whole / 3600),
-                static_cast<long long>(whole / 60 % 60), static_cast<long long>(whole % 60));
-  return text;
-}
 
 void ReportFewerThreads(Context& context, std::string_view command, int threads) {
   const int wanted = WorkerCount(0);

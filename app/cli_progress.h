@@ -1,6 +1,6 @@
 #pragma once
 
-// What a long command (build, verify) shows while it runs and when it ends.
+// What a long command (build, verify) shows while it runs.
 
 #include <algorithm>
 #include <ostream>
@@ -41,9 +41,6 @@ class ProgressBar {
   std::ostream& err_;
   std::string last_;
 };
-
-// h:mm:ss
-std::string DurationText(double seconds);
 
 // The system may refuse threads (a process limit, no address space for their
 // stacks): the work then runs on fewer, and says so.

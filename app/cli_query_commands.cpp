@@ -27,9 +27,6 @@ namespace zv::cli {
 
 namespace {
 
-// The name of a square by its playable index.
-std::string_view SquareName(int square) { return CellNames[static_cast<std::size_t>(CellOfPlayableIndex(square))]; }
-
 // As on the board while it is being edited: a position of other than ten
 // pieces is answered with the message alone, no database needed. Returns
 // whether it was answered.
@@ -49,17 +46,9 @@ bool AnsweredWrongPieceCount(const TPosition& p, bool json, std::ostream& out) {
 // names that lead) and the moves that follow.
 void SplitPositionAndMoves(const std::vector<std::string>& words, std::string& position,
                            std::vector<std::string>& moves) {
-  // The separators of a POSITION.
-  constexpr const char* Separators = " ,\t\n\r";
   std::vector<std::string> tokens;
-  for (const std::string& word : words) {
-    std::size_t at = 0;
-    while ((at = word.find_first_not_of(Separators, at)) != std::string::npos) {
-      const std::size_t end = word.find_first_of(Separators, at);
-      tokens.push_back(word.substr(at, end == std::string::npos ? std::string::npos : end - at));
-      at = end;
-    }
-  }
+  for (const std::string& word : words)
+    for (const std::string_view token : SplitWords(word)) tokens.emplace_back(token);
   std::size_t positionTokens = 0;
   if (!tokens.empty() && LooksLikeIndex(tokens[0])) {
     positionTokens = 1;
@@ -82,32 +71,18 @@ std::string IllegalMoveReason(const TPosition& p, std::size_t movesBefore, std::
   if (p == GoalPosition())
     return movesBefore == 0 ? "the position is the goal, where the game ends"
                             : "the goal was reached at move " + std::to_string(movesBefore) + ", where the game ends";
-  const std::string from(CellNames[static_cast<std::size_t>(move->from)]);
-  const std::string to(CellNames[static_cast<std::size_t>(move->to)]);
+  const std::string from(SquareName(move->from));
+  const std::string to(SquareName(move->to));
   if (p[move->from] != Piece) return "no piece on " + from;
   if (p[move->to] == Piece) return to + " is taken";
   return "the piece on " + from + " cannot reach " + to;
 }
 
-int RunRandomInBand(std::string_view name, const Invocation& invocation, Context& context) {
-  MappedStore store;
-  // Every byte is counted, then the draws walk their optimal lines.
-  if (!OpenMappedStore(name, invocation.dir, store, context, MappedFile::Access::Everything)) return ExitFailure;
-  uint64_t seed = 0;
-  if (invocation.seed) {
-    seed = *invocation.seed;
-  } else {
-    std::random_device entropy;
-    seed = (uint64_t{entropy()} << 32) | entropy();
-  }
-  const BandDrawResult drawn = RandomPlacementInBand(*invocation.distance, *invocation.band, seed, store);
-  if (ReportDamageRead(name, store, invocation.dir, context)) return ExitFailure;
-  if (!drawn.ok) {
-    Complain(context, name) << drawn.error << '\n';
-    return ExitFailure;
-  }
-  context.out << SquaresText(drawn.position) << '\n';
-  return ExitOk;
+// --seed S, else a fresh one.
+uint64_t SeedOf(const Invocation& invocation) {
+  if (invocation.seed) return *invocation.seed;
+  std::random_device entropy;
+  return (uint64_t{entropy()} << 32) | entropy();
 }
 
 }  // namespace
@@ -139,12 +114,13 @@ int RunAnalyze(std::string_view name, Arguments args, Context& context) {
   out << analysis->Distance() << '\n';
   for (int r = 0; r < analysis->MoveCount(); ++r) {
     const MoveSquares move = analysis->RowMove(r);
-    out << SquareName(move.from) << SquareName(move.to) << '\t' << analysis->RowTotal(r) << '\n';
+    out << SquareName(CellOfPlayableIndex(move.from)) << SquareName(CellOfPlayableIndex(move.to)) << '\t'
+        << analysis->RowTotal(r) << '\n';
   }
   out << "pieces";
   for (int square = 0; square < SquareCount; ++square)
     if (analysis->Best(square) != PlacementAnalysis::NoMove)
-      out << ' ' << SquareName(square) << '=' << analysis->Best(square);
+      out << ' ' << SquareName(CellOfPlayableIndex(square)) << '=' << analysis->Best(square);
   out << '\n';
   return ExitOk;
 }
@@ -254,26 +230,25 @@ int RunRandom(std::string_view name, Arguments args, Context& context) {
                               << ": the goal has no band, and no placement is farther\n";
       return ExitBadUsage;
     }
-    return RunRandomInBand(name, invocation, context);
   }
   MappedStore store;
-  if (!OpenMappedStore(name, invocation.dir, store, context, MappedFile::Access::Sequential)) return ExitFailure;
+  // The plain draw reads the file once through; a band's draws count every
+  // byte, then walk their optimal lines.
+  const MappedFile::Access access = invocation.band ? MappedFile::Access::Everything : MappedFile::Access::Sequential;
+  if (!OpenMappedStore(name, invocation.dir, store, context, access)) return ExitFailure;
 
-  uint64_t seed = 0;
-  if (invocation.seed) {
-    seed = *invocation.seed;
-  } else {
-    std::random_device entropy;
-    seed = (uint64_t{entropy()} << 32) | entropy();
-  }
-  const RandomPlacementResult drawn = RandomPlacementAtDistance(*invocation.distance, seed, store);
-  if (ReportDamageRead(name, store, invocation.dir, context)) return ExitFailure;
-  if (!drawn.ok) {
-    Complain(context, name) << drawn.error << '\n';
-    return ExitFailure;
-  }
-  context.out << SquaresText(drawn.position) << '\n';
-  return ExitOk;
+  const uint64_t seed = SeedOf(invocation);
+  const auto answer = [&](const auto& drawn) {
+    if (ReportDamageRead(name, store, invocation.dir, context)) return ExitFailure;
+    if (!drawn.ok) {
+      Complain(context, name) << drawn.error << '\n';
+      return ExitFailure;
+    }
+    context.out << SquaresText(drawn.position) << '\n';
+    return ExitOk;
+  };
+  if (invocation.band) return answer(RandomPlacementInBand(*invocation.distance, *invocation.band, seed, store));
+  return answer(RandomPlacementAtDistance(*invocation.distance, seed, store));
 }
 
 }  // namespace zv::cli

@@ -63,6 +63,8 @@ inline constexpr std::array<std::string_view, LastSquare + 1> CellNames = [] {
   return table;
 }();
 
+constexpr std::string_view SquareName(int cell) { return CellNames[static_cast<std::size_t>(cell)]; }
+
 // h5, g6, h6, f7, g7, h7, e8, f8, g8, h8: the staircase in the top-right corner.
 inline constexpr std::array<int, PiecesInPlacement> GoalCells = {20, 26, 27, 32, 33, 34, 38, 39, 40, 41};
 

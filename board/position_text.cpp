@@ -8,8 +8,6 @@
 
 namespace zv {
 
-namespace {
-
 std::vector<std::string_view> SplitWords(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
@@ -22,6 +20,8 @@ std::vector<std::string_view> SplitWords(std::string_view text) {
   }
   return words;
 }
+
+namespace {
 
 ParsedPosition Failure(std::string message) {
   ParsedPosition result;

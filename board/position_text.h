@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/position.h"
 
@@ -20,6 +21,10 @@ struct ParsedPosition {
   TPosition position = EmptyBoard;
   std::string error;  // set when !ok, in English, for the user
 };
+
+// The words of a POSITION or of MOVES, which spaces, commas, tabs and line
+// breaks separate; views into text.
+std::vector<std::string_view> SplitWords(std::string_view text);
 
 ParsedPosition ParsePosition(std::string_view text, PieceCountRule rule = PieceCountRule::ExactlyTen);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "database/duration_text.h"
 #include "database/level_search.h"
 #include "database/worker_threads.h"
 
@@ -19,12 +20,9 @@ namespace zv {
 
 std::string FormatBuildProgress(int level, int64_t settled, double elapsedSeconds) {
   const double percent = static_cast<double>(settled) / PositionCount * 100.0;
-  const auto seconds = static_cast<int64_t>(elapsedSeconds);
-  char text[96];
-  std::snprintf(text, sizeof text, "Создание базы (%d): %.2f%%   %lld:%02lld:%02lld", level, percent,
-                static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
-                static_cast<long long>(seconds % 60));
-  return text;
+  char text[64];
+  std::snprintf(text, sizeof text, "Создание базы (%d): %.2f%%   ", level, percent);
+  return text + DurationText(elapsedSeconds);
 }
 
 namespace {

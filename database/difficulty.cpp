@@ -260,15 +260,6 @@ Difficulty Measure(const TPosition& p, const Store& store) {
   return result;
 }
 
-// Uniform in 0..bound-1 from a generator whose output the standard fixes bit
-// for bit, as the other draws of placements make it.
-uint64_t UniformBelow(std::mt19937_64& generator, uint64_t bound) {
-  const uint64_t limit = std::numeric_limits<uint64_t>::max() - std::numeric_limits<uint64_t>::max() % bound;
-  uint64_t value = generator();
-  while (value >= limit) value = generator();
-  return value % bound;
-}
-
 }  // namespace
 
 std::string LineCountText(LineCount lines) {
@@ -349,7 +340,7 @@ std::vector<DistanceSample> DrawBandSample(std::span<const uint8_t> distances, i
   // The ranks drawn at each distance (the n-th placement at that distance in
   // index order), ascending, then found in one pass over the bytes.
   std::array<std::vector<int64_t>, 256> ranks;
-  std::mt19937_64 generator(seed);
+  UniformRanks uniform(seed);
   for (int d = 1; d <= MaxBandDistance; ++d) {
     std::vector<int64_t>& wanted = ranks[static_cast<std::size_t>(d)];
     const int64_t count = population[static_cast<std::size_t>(d)];
@@ -358,7 +349,7 @@ std::vector<DistanceSample> DrawBandSample(std::span<const uint8_t> distances, i
       continue;
     }
     while (static_cast<int>(wanted.size()) < perDistance) {
-      wanted.push_back(static_cast<int64_t>(UniformBelow(generator, static_cast<uint64_t>(count))));
+      wanted.push_back(uniform.Next(count));
       std::sort(wanted.begin(), wanted.end());
       wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     }
@@ -424,11 +415,10 @@ BandDrawResult DrawUntilInBand(int distance, Band band, uint64_t seed, int64_t t
                                const Store& store) {
   constexpr int MaxDraws = 200;
   BandDrawResult result;
-  std::mt19937_64 generator(seed);
+  UniformRanks uniform(seed);
   for (int draw = 0; draw < MaxDraws; ++draw) {
-    const auto n = static_cast<int64_t>(UniformBelow(generator, static_cast<uint64_t>(total)));
     TPosition p;
-    UnrankPosition(nthIndex(n), p);
+    UnrankPosition(nthIndex(uniform.Next(total)), p);
     Difficulty measured = MeasureDifficulty(p, store);
     if (!measured.ok) {
       result.error = measured.error;

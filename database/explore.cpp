@@ -41,15 +41,6 @@ std::string PlacementText(const TPosition& p) {
   return SquaresText(p) + " (index " + std::to_string(RankPosition(p)) + ")";
 }
 
-// Uniform in 0..bound-1 from a generator whose output the standard fixes bit
-// for bit; std::uniform_int_distribution may differ between libraries.
-uint64_t UniformBelow(std::mt19937_64& generator, uint64_t bound) {
-  const uint64_t limit = std::numeric_limits<uint64_t>::max() - std::numeric_limits<uint64_t>::max() % bound;
-  uint64_t value = generator();
-  while (value >= limit) value = generator();
-  return value % bound;
-}
-
 const THuf* AnalysisStore(const THuf& store) { return &store; }
 const MappedStore& AnalysisStore(const MappedStore& store) { return store; }
 
@@ -102,6 +93,14 @@ OptimalLineResult FollowTopRows(const TPosition& p, const Store& store) {
 }
 
 }  // namespace
+
+int64_t UniformRanks::Next(int64_t total) {
+  const auto bound = static_cast<uint64_t>(total);
+  const uint64_t limit = std::numeric_limits<uint64_t>::max() - std::numeric_limits<uint64_t>::max() % bound;
+  uint64_t value = generator_();
+  while (value >= limit) value = generator_();
+  return static_cast<int64_t>(value % bound);
+}
 
 OptimalLineResult OptimalLine(const TPosition& p, const THuf& store) { return FollowTopRows(p, store); }
 
@@ -159,9 +158,7 @@ RandomPlacementResult DistanceSampler::Draw(uint64_t seed) const {
     result.error = "no placement is at distance " + std::to_string(distance_);
     return result;
   }
-  std::mt19937_64 generator(seed);
-  const auto n = static_cast<int64_t>(UniformBelow(generator, static_cast<uint64_t>(total_)));
-  UnrankPosition(NthIndex(n), result.position);
+  UnrankPosition(NthIndex(UniformRanks(seed).Next(total_)), result.position);
   result.ok = true;
   return result;
 }
@@ -219,9 +216,7 @@ RandomPlacementResult RandomPlacementAtDistance(int distance, uint64_t seed, con
     return result;
   }
   // As DistanceSampler draws: the n-th placement at the distance in index order.
-  std::mt19937_64 generator(seed);
-  const int32_t index = counts.NthIndex(
-      store.Bytes(), static_cast<int64_t>(UniformBelow(generator, static_cast<uint64_t>(counts.total))));
+  const int32_t index = counts.NthIndex(store.Bytes(), UniformRanks(seed).Next(counts.total));
   if (index < 0) return result;
   UnrankPosition(index, result.position);
   result.ok = true;

@@ -4,6 +4,7 @@
 // placements of a chosen distance. Shared by the command line and the window.
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,20 @@ OptimalLineResult OptimalLine(const TPosition& p, const MappedStore& store);
 // [d] = number of placements at distance d, over the whole store; the vector
 // ends at the largest distance present.
 std::vector<int64_t> CountPerDistance(const THuf& store);
+
+// Ranks drawn uniformly in 0..total-1, the same for the same seed on every
+// platform: the generator's output is fixed by the standard bit for bit, and
+// std::uniform_int_distribution's is not. Every draw of a placement goes
+// through it, so that one seed gives one placement whichever store it reads.
+class UniformRanks {
+ public:
+  explicit UniformRanks(uint64_t seed) : generator_(seed) {}
+  // total > 0
+  int64_t Next(int64_t total);
+
+ private:
+  std::mt19937_64 generator_;
+};
 
 struct RandomPlacementResult {
   bool ok = false;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "board/bits.h"
 #include "board/placement_set.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
@@ -42,7 +43,7 @@ constexpr PlacementSet Spread(PlacementSet x) {
 
 // The lowest seven squares of s.
 constexpr PlacementSet LowSeven(PlacementSet s) {
-  for (int k = 0; k < PiecesInPlacement - RunLowPieces; ++k) s &= ~(PlacementSet{1} << (63 - std::countl_zero(s)));
+  for (int k = 0; k < PiecesInPlacement - RunLowPieces; ++k) s &= ~SquareBit(HighestBit(s));
   return s;
 }
 
@@ -66,9 +67,9 @@ constexpr int32_t OffsetOfTriple(int q, int m, int h) {
 }
 
 constexpr int32_t OffsetOfTriple(PlacementSet t) {
-  const int q = std::countr_zero(t);
-  const int h = 63 - std::countl_zero(t);
-  return OffsetOfTriple(q, std::countr_zero(t & ~SquareBit(q)), h);
+  const int q = LowestBit(t);
+  const int h = HighestBit(t);
+  return OffsetOfTriple(q, LowestBit(t & ~SquareBit(q)), h);
 }
 
 // The moves of the three highest pieces that stay above the seven lowest
@@ -111,8 +112,8 @@ class InRunMoves {
           const PlacementSet t = SquareBit(q) | SquareBit(m) | SquareBit(h);
           const PlacementSet free = above & ~t;
           const std::size_t first = neighbours_.size();
-          for (PlacementSet pieces = t; pieces != 0; pieces &= pieces - 1) {
-            const int from = std::countr_zero(pieces);
+          for (PlacementSet pieces = t; pieces != 0;) {
+            const int from = PopLowestBit(pieces);
             const PlacementSet start = SquareBit(from);
             const auto add = [&](PlacementSet to) {
               neighbours_.push_back(static_cast<uint16_t>(OffsetOfTriple(t ^ start ^ to)));
@@ -120,9 +121,9 @@ class InRunMoves {
             const PlacementSet steps = (((start & ~FileHSet) << 1) | ((start & ~FileCSet) >> 1) |
                                         (start << BoardFiles) | (start >> BoardFiles)) &
                                        free;
-            for (PlacementSet to = steps; to != 0; to &= to - 1) add(to & -to);
+            for (PlacementSet to = steps; to != 0;) add(SquareBit(PopLowestBit(to)));
             const PlacementSet ends = JumpLandings(t, from, above);
-            for (PlacementSet to = ends; to != 0; to &= to - 1) add(to & -to);
+            for (PlacementSet to = ends; to != 0;) add(SquareBit(PopLowestBit(to)));
             // A hop to top or below goes over a piece of the three or over a
             // square at most top, which the seven lowest may hold.
             const bool leaves = HopTargets(ends | start, (t & ~start) | atOrBelow, atOrBelow) != 0;
@@ -208,14 +209,14 @@ class RunChecker {
   // The index where the run holding `index` starts, and its length.
   static std::pair<int32_t, int32_t> RunOf(int32_t index) {
     const PlacementSet low = LowSeven(UnrankPlacement(index));
-    return {RankPlacement(low | TopTriple), OffsetsFrom(63 - std::countl_zero(low) + 1)};
+    return {RankPlacement(low | TopTriple), OffsetsFrom(HighestBit(low) + 1)};
   }
 
   // Checks the placements start + offset for offset in [first, end) of the
   // run that begins at `start`; returns the run's length.
   int32_t CheckRun(int32_t start, int32_t first, int32_t end) {
     const PlacementSet low = LowSeven(UnrankPlacement(start));
-    const int top = 63 - std::countl_zero(low);
+    const int top = HighestBit(low);
     const int32_t length = OffsetsFrom(top + 1);
     end = std::min(end, length);
     const uint8_t* run = bytes_ + start;
@@ -290,20 +291,20 @@ class RunChecker {
     };
     // Steps: the path is the square stepped to.
     const PlacementSet empty = AllSquaresSet & ~low;
-    for (PlacementSet m = low & ~FileHSet & (empty >> 1); m != 0; m &= m - 1) {
-      const int from = std::countr_zero(m);
+    for (PlacementSet m = low & ~FileHSet & (empty >> 1); m != 0;) {
+      const int from = PopLowestBit(m);
       apply(from, from + 1, Triples(SquareCount - 1 - (from + 1)));
     }
-    for (PlacementSet m = low & ~FileCSet & (empty << 1); m != 0; m &= m - 1) {
-      const int from = std::countr_zero(m);
+    for (PlacementSet m = low & ~FileCSet & (empty << 1); m != 0;) {
+      const int from = PopLowestBit(m);
       apply(from, from - 1, length);
     }
-    for (PlacementSet m = low & (empty >> BoardFiles); m != 0; m &= m - 1) {
-      const int from = std::countr_zero(m);
+    for (PlacementSet m = low & (empty >> BoardFiles); m != 0;) {
+      const int from = PopLowestBit(m);
       apply(from, from + BoardFiles, Triples(SquareCount - 1 - (from + BoardFiles)));
     }
-    for (PlacementSet m = low & (empty << BoardFiles); m != 0; m &= m - 1) {
-      const int from = std::countr_zero(m);
+    for (PlacementSet m = low & (empty << BoardFiles); m != 0;) {
+      const int from = PopLowestBit(m);
       apply(from, from - BoardFiles, length);
     }
     // Chains: the ends reached below top + 1 serve every offset. Where a hop
@@ -312,14 +313,14 @@ class RunChecker {
     // above.
     for (int i = 0; i < lowPieces_; ++i) {
       const LowPiece& piece = pieces_[static_cast<std::size_t>(i)];
-      for (PlacementSet e = piece.reached; e != 0; e &= e - 1) apply(piece.from, std::countr_zero(e), length);
+      for (PlacementSet e = piece.reached; e != 0;) apply(piece.from, PopLowestBit(e), length);
       if (!piece.grows) continue;
       const PlacementSet others = low & ~SquareBit(piece.from);
       PlacementSet reached = piece.reached;
       for (int q = top + 2; q < SquareCount; ++q) {
         if (HopTargets(reached | SquareBit(piece.from), others, SquareBit(q - 1)) == 0) continue;
         const PlacementSet more = JumpLandings(low, piece.from, Below(q), reached);
-        for (PlacementSet e = more; e != 0; e &= e - 1) apply(piece.from, std::countr_zero(e), OffsetsFrom(q));
+        for (PlacementSet e = more; e != 0;) apply(piece.from, PopLowestBit(e), OffsetsFrom(q));
         reached |= more;
       }
     }
@@ -348,8 +349,8 @@ class RunChecker {
     if (first >= end) return;
     // In the last tier, t = {33, 34, 35}, no square above q is free.
     const PlacementSet upSteps = q < SquareCount - 3 ? low & ((AllSquaresSet & ~Below(q + 1)) >> BoardFiles) : 0;
-    for (PlacementSet ys = upSteps; ys != 0; ys &= ys - 1) {
-      const int y = std::countr_zero(ys);
+    for (PlacementSet ys = upSteps; ys != 0;) {
+      const int y = PopLowestBit(ys);
       const int z = y + BoardFiles;
       const uint8_t* other = bytes_ + RunWithQFor(y, q);
       for (int m = SquareCount - 2; m > q; --m) {
@@ -400,26 +401,27 @@ class RunChecker {
   }
 
   void PrepareLowPieces(PlacementSet low, int top) {
-    for (PlacementSet pieces = low; pieces != 0; pieces &= pieces - 1) {
-      const PlacementSet six = low & ~(pieces & -pieces);
+    for (PlacementSet pieces = low; pieces != 0;) {
+      const int removed = PopLowestBit(pieces);
+      const PlacementSet six = low & ~SquareBit(removed);
       int32_t terms = 0;
       int ordinal = 0;
-      for (PlacementSet p = six; p != 0; p &= p - 1, ++ordinal)
-        terms += Binom[static_cast<std::size_t>(SquareCount - 1 - std::countr_zero(p))]
+      for (PlacementSet p = six; p != 0; ++ordinal)
+        terms += Binom[static_cast<std::size_t>(SquareCount - 1 - PopLowestBit(p))]
                       [static_cast<std::size_t>(PiecesInPlacement - ordinal)];
-      withoutPiece_[static_cast<std::size_t>(std::countr_zero(pieces))] = terms;
+      withoutPiece_[static_cast<std::size_t>(removed)] = terms;
     }
     lowPieces_ = 0;
     const PlacementSet hoppers = PiecesThatCanHop(low);
-    for (PlacementSet pieces = low; pieces != 0; pieces &= pieces - 1) {
+    for (PlacementSet pieces = low; pieces != 0;) {
       LowPiece& piece = pieces_[static_cast<std::size_t>(lowPieces_++)];
-      piece.from = std::countr_zero(pieces);
+      piece.from = PopLowestBit(pieces);
       const PlacementSet start = SquareBit(piece.from);
       piece.reached = (hoppers & start) != 0 ? JumpLandings(low, piece.from, Below(top + 1)) : 0;
       piece.grows = (HopTargets(piece.reached | start, low & ~start, AllSquaresSet & ~low & ~Below(top + 1))) != 0;
       // A hop that leaves the ends below q passes over or lands on a square
       // at most two steps from them or the start.
-      piece.spreadTop = 63 - std::countl_zero(Spread(Spread(piece.reached | start)));
+      piece.spreadTop = HighestBit(Spread(Spread(piece.reached | start)));
     }
   }
 
@@ -452,7 +454,7 @@ class RunChecker {
     tier.q = q;
     tier.low = low;
     tier.high = AllSquaresSet & ~Below(q);
-    tier.top = 63 - std::countl_zero(low);
+    tier.top = HighestBit(low);
     tier.topBit = SquareBit(tier.top);
     tier.atOrBelowTop = Below(tier.top + 1);
     for (int i = 0; i < lowPieces_; ++i) {
@@ -495,10 +497,10 @@ class RunChecker {
       for (std::size_t i = 0; i < 3; ++i) {
         if (landings[i] == 0) continue;
         const PlacementSet start = reach[i] & top3;
-        const int from = std::countr_zero(start);
+        const int from = LowestBit(start);
         const int32_t newOffset = OffsetOfTriple((top3 & ~start) | tier.topBit);
-        for (PlacementSet e = MoreChainEnds(s, from, reach[i], landings[i]); e != 0; e &= e - 1) {
-          const int to = std::countr_zero(e);
+        for (PlacementSet e = MoreChainEnds(s, from, reach[i], landings[i]); e != 0;) {
+          const int to = PopLowestBit(e);
           if (to < tier.top)
             lowest = std::min<int>(lowest, bytes_[RunWithTopMovedTo(tier.low, tier.top, to) + newOffset]);
           else
@@ -519,8 +521,8 @@ class RunChecker {
       const PlacementSet landings = hopsUpOrRight(chain.overUp, chain.overRight);
       if (landings == 0) continue;
       const PlacementSet start = SquareBit(chain.from);
-      for (PlacementSet e = MoreChainEnds(s, chain.from, chain.reached | start, landings); e != 0; e &= e - 1) {
-        const int to = std::countr_zero(e);
+      for (PlacementSet e = MoreChainEnds(s, chain.from, chain.reached | start, landings); e != 0;) {
+        const int to = PopLowestBit(e);
         if (to > tier.q) {
           lowest =
               std::min<int>(lowest, bytes_[RunWithQFor(chain.from, tier.q) + OffsetOfTriple(aboveQ | SquareBit(to))]);
