@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "database/pause_points.h"
 
@@ -193,17 +194,17 @@ void MappedStore::NoteReadError(int32_t index, bool fileEnds, int error) const {
 }
 
 void MappedStore::GetValues(const int32_t* indices, std::size_t n, int* values) const {
-  if (fd_ < 0 || n > MaxBatch) {
+  if (fd_ < 0) {
     for (std::size_t k = 0; k < n; ++k) values[k] = GetValue(indices[k]);
     return;
   }
   // The indices in file order, each with its place in the request.
-  std::array<uint64_t, MaxBatch> order;
+  std::vector<uint64_t> order(n);
   for (std::size_t k = 0; k < n; ++k) order[k] = uint64_t{static_cast<uint32_t>(indices[k])} << 32 | k;
-  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n));
+  std::sort(order.begin(), order.end());
   // Bytes as read, or Unread with the reason in failure.
   constexpr int Unread = -1;
-  std::array<int, MaxBatch> failure;
+  std::vector<int> failure(n);
   std::array<uint8_t, SpanBytes> span;
   for (std::size_t first = 0; first < n;) {
     const auto start = static_cast<int64_t>(order[first] >> 32);
