@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "database/pause_points.h"
+#include "database/posix_file.h"
 
 namespace zv {
 
