@@ -6,42 +6,66 @@
 
 namespace zv {
 
+namespace {
+
+std::string Tr(std::string_view text) { return Translate("Messages", text); }
+
+}  // namespace
+
 std::string LoadProblemsText(const LoadResult& r) {
-  std::ostringstream text;
-  if (!r.readError.empty()) text << "Ошибка чтения базы данных: " << r.readError << ".\n";
+  std::string text;
+  const auto line = [&text](std::string_view pattern, std::initializer_list<std::string_view> args) {
+    text += FillIn(Tr(pattern), args) + "\n";
+  };
+  const std::string size = std::to_string(r.fileSize);
+  const std::string expected = std::to_string(PositionCount);
+  if (!r.readError.empty()) line(QT_TRANSLATE_NOOP("Messages", "Ошибка чтения базы данных: %1."), {r.readError});
   if (r.Incomplete())
-    text << "База данных неполная: в файле " << r.fileSize << " байт вместо " << PositionCount
-         << ". Недостающие расстояния считаются равными 0.\n";
+    line(
+        QT_TRANSLATE_NOOP(
+            "Messages", "База данных неполная: в файле %1 байт вместо %2. Недостающие расстояния считаются равными 0."),
+        {size, expected});
   if (r.TooLong())
-    text << "Файл базы данных слишком длинный: " << r.fileSize << " байт вместо " << PositionCount
-         << ". Лишние байты не читаются.\n";
+    line(
+        QT_TRANSLATE_NOOP("Messages", "Файл базы данных слишком длинный: %1 байт вместо %2. Лишние байты не читаются."),
+        {size, expected});
   if (r.Damaged())
-    text << "База данных повреждена: байтов больше " << MaxPackedDistance << " — " << r.damagedCount
-         << ", первый по смещению " << r.firstDamagedIndex << " (значение " << r.firstDamagedValue
-         << "). Эти расстояния считаются равными 0.\n";
-  std::string result = text.str();
+    line(QT_TRANSLATE_NOOP(
+             "Messages",
+             "База данных повреждена: байтов больше %1 — %2, первый по смещению %3 (значение %4). Эти расстояния "
+             "считаются равными 0."),
+         {std::to_string(MaxPackedDistance), std::to_string(r.damagedCount), std::to_string(r.firstDamagedIndex),
+          std::to_string(r.firstDamagedValue)});
   if (r.Incomplete() || r.TooLong() || r.Damaged())
-    result += "Чтобы рассчитать базу заново, удалите файл " + std::string(DataFileName) + " и запустите программу.";
-  return result;
+    text += FillIn(
+        Tr(QT_TRANSLATE_NOOP("Messages", "Чтобы рассчитать базу заново, удалите файл %1 и запустите программу.")),
+        {DataFileName});
+  return text;
 }
 
-std::string BuildFailedText(const std::string& reason) { return "Не удалось рассчитать базу данных: " + reason + "."; }
+std::string BuildFailedText(const std::string& reason) {
+  return FillIn(Tr(QT_TRANSLATE_NOOP("Messages", "Не удалось рассчитать базу данных: %1.")), {reason});
+}
 
 std::string BuildQuestionDetail(const std::string& dir, bool userFolder) {
-  return std::string(QT_TRANSLATE_NOOP("Messages",
-                                       "Да: расчёт займёт несколько секунд, файл базы данных (около 254 МБ) "
-                                       "будет записан ")) +
-         (userFolder ? QT_TRANSLATE_NOOP("Messages", "в папку пользователя ")
-                     : QT_TRANSLATE_NOOP("Messages", "в текущую папку ")) +
-         dir + ".";
+  return FillIn(userFolder
+                    ? Tr(QT_TRANSLATE_NOOP("Messages",
+                                           "Да: расчёт займёт несколько секунд, файл базы данных (около 254 МБ) будет "
+                                           "записан в папку пользователя %1."))
+                    : Tr(QT_TRANSLATE_NOOP("Messages",
+                                           "Да: расчёт займёт несколько секунд, файл базы данных (около 254 МБ) будет "
+                                           "записан в текущую папку %1.")),
+                {dir});
 }
 
 std::string DirectoryFailedText(const std::string& dir, const std::string& reason) {
-  return "Не удалось создать папку для базы данных " + dir + ": " + reason + ".";
+  return FillIn(Tr(QT_TRANSLATE_NOOP("Messages", "Не удалось создать папку для базы данных %1: %2.")), {dir, reason});
 }
 
 std::string SettingsSkippedText(const std::string& reason) {
-  return "Настройки окна не прочитаны (" + reason + "): масштаб будет 100% и не запомнится.";
+  return FillIn(
+      Tr(QT_TRANSLATE_NOOP("Messages", "Настройки окна не прочитаны (%1): масштаб будет 100% и не запомнится.")),
+      {reason});
 }
 
 }  // namespace zv
