@@ -33,20 +33,13 @@ std::string Translate(const char* context, std::string_view source, int n) {
   return n >= 0 ? WithNumber(source, n) : std::string(source);
 }
 
-std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> args) {
-  const std::vector<std::string_view> values(args);
-  std::string text;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    const bool place = pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9';
-    const std::size_t k = place ? static_cast<std::size_t>(pattern[i + 1] - '1') : values.size();
-    if (k < values.size()) {
-      text += values[k];
-      ++i;
-    } else {
-      text += pattern[i];
-    }
+std::string MessageText(const Message& message) {
+  std::vector<std::string> args = message.args;
+  if (message.systemError != 0) {
+    const std::string_view common = CommonSystemErrorText(message.systemError);
+    args.push_back(common.empty() ? SystemErrorText(message.systemError) : Translate(EngineContext, common));
   }
-  return text;
+  return FillIn(Translate(EngineContext, message.pattern), args);
 }
 
 }  // namespace zv

@@ -5,16 +5,19 @@
 // window hands it Qt's translation to render them with. Without that, as in
 // the logic's own tests, a text is shown as written: in Russian.
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #if defined(QT_CORE_LIB)
 #include <QtGlobal>
 #else
+#if !defined(QT_TRANSLATE_NOOP)
 #define QT_TRANSLATE_NOOP(scope, x) x
+#endif
 #define QT_TRANSLATE_N_NOOP(scope, x) x
 #endif
+
+#include "database/message.h"
 
 namespace zv {
 
@@ -28,8 +31,8 @@ void SetTranslateFunction(TranslateFunction function);
 // source in the language shown, %n replaced by n when n >= 0.
 std::string Translate(const char* context, std::string_view source, int n = -1);
 
-// pattern with %1, %2, … replaced by the arguments in turn. Each place is
-// filled once, so an argument that holds a "%2" of its own stays as it is.
-std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> args);
+// The engine's message in the language shown: its template, and the reason
+// of a system error among the common ones, translated.
+std::string MessageText(const Message& message);
 
 }  // namespace zv
