@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if !defined(QT_TRANSLATE_NOOP)
@@ -20,6 +21,10 @@ namespace zv {
 inline constexpr const char* EngineContext = "Engine";
 
 struct Message {
+  Message() = default;
+  Message(std::string_view pattern, std::vector<std::string> args = {}, int systemError = 0)
+      : pattern(pattern), args(std::move(args)), systemError(systemError) {}
+
   std::string_view pattern;  // English, a literal marked for translation; empty: nothing to say
   std::vector<std::string> args;
   // errno, filling the place after the arguments; 0: none.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -324,6 +326,25 @@ TEST(TranslateTest, CountedTextsInRussianAndForATranslation) {
   using Asked = std::tuple<std::string, std::string, int>;
   EXPECT_EQ(asked,
             (std::vector<Asked>{{"Play", "Решено за %n ход (кратчайшее решение %1)", 21}, {"Play", "Ходов: %1", -1}}));
+}
+
+// An engine's message: its English template and the reason of a common
+// system error go through the translation; another error's reason is the C
+// library's own.
+TEST(TranslateTest, EngineMessagesAndSystemErrors) {
+  const Message denied(QT_TRANSLATE_NOOP("Engine", "cannot open %1: %2"), {"/d/x.dat"}, EACCES);
+  EXPECT_EQ(denied.English(), "cannot open /d/x.dat: Permission denied");
+  EXPECT_EQ(MessageText(denied), "cannot open /d/x.dat: Permission denied");
+  SetTranslateFunction(
+      [](const char* context, const char* source, int) { return std::string(context) + "(" + source + ")"; });
+  const std::string translated = MessageText(denied);
+  const std::string other = MessageText(Message("cannot rename %1: %2", {"/d/x.dat"}, EXDEV));
+  SetTranslateFunction(nullptr);
+  EXPECT_EQ(translated, "Engine(cannot open /d/x.dat: Engine(Permission denied))");
+  EXPECT_EQ(other, "Engine(cannot rename /d/x.dat: " + std::string(std::strerror(EXDEV)) + ")");
+  for (const int error :
+       {ENOENT, EACCES, EPERM, ENOSPC, EROFS, EISDIR, ENOTDIR, EIO, ENOMEM, EDQUOT, EFBIG, ELOOP, ENAMETOOLONG})
+    EXPECT_EQ(CommonSystemErrorText(error), std::strerror(error)) << "the English is the C library's";
 }
 
 // ---- the drag in analysis

@@ -55,5 +55,21 @@
         <source>File name too long</source>
         <translation>слишком длинное имя файла</translation>
     </message>
+    <message>
+        <source>not enough memory for the build</source>
+        <translation>недостаточно памяти для расчёта</translation>
+    </message>
+    <message>
+        <source>the build could not start its threads: %1</source>
+        <translation>расчёт не смог запустить свои потоки: %1</translation>
+    </message>
+    <message>
+        <source>the build failed: %1</source>
+        <translation>расчёт не удался: %1</translation>
+    </message>
+    <message>
+        <source>not enough memory for the build: it needs 254 MB</source>
+        <translation>недостаточно памяти для расчёта: нужно 254 МБ</translation>
+    </message>
 </context>
 </TS>

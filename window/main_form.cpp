@@ -342,7 +342,7 @@ void TForm1::FormActivate() {
   if (databaseDir_) {
     baseDir_ = *databaseDir_;
     std::filesystem::create_directories(baseDir_, error);
-    if (error) ui::ShowMessage(this, DirectoryFailedText(baseDir_.string(), error.message()));
+    if (error) ui::ShowMessage(this, DirectoryFailedText(baseDir_.string(), SystemErrorReason(error.value())));
   } else {
     baseDir_ = std::filesystem::current_path(error);
     if (error) baseDir_ = ".";
@@ -412,7 +412,7 @@ void TForm1::BuildFinished(const BuildResult& result) {
   UpdateCommands();
   if (!result.completed) {
     // As when start-up fails before the store exists: analyses read 0.
-    ui::ShowMessage(this, BuildFailedText(result.error));
+    ui::ShowMessage(this, BuildFailedText(result.problem.Empty() ? result.error : MessageText(result.problem)));
     return;
   }
   model_.SetPosition(result.lastPosition);

@@ -33,12 +33,14 @@ std::string Translate(const char* context, std::string_view source, int n) {
   return n >= 0 ? WithNumber(source, n) : std::string(source);
 }
 
+std::string SystemErrorReason(int error) {
+  const std::string_view common = CommonSystemErrorText(error);
+  return common.empty() ? SystemErrorText(error) : Translate(EngineContext, common);
+}
+
 std::string MessageText(const Message& message) {
   std::vector<std::string> args = message.args;
-  if (message.systemError != 0) {
-    const std::string_view common = CommonSystemErrorText(message.systemError);
-    args.push_back(common.empty() ? SystemErrorText(message.systemError) : Translate(EngineContext, common));
-  }
+  if (message.systemError != 0) args.push_back(SystemErrorReason(message.systemError));
   return FillIn(Translate(EngineContext, message.pattern), args);
 }
 

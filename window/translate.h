@@ -34,5 +34,7 @@ std::string Translate(const char* context, std::string_view source, int n = -1);
 // The engine's message in the language shown: its template, and the reason
 // of a system error among the common ones, translated.
 std::string MessageText(const Message& message);
+// A system error's reason in the language shown, for the common ones.
+std::string SystemErrorReason(int error);
 
 }  // namespace zv
