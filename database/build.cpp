@@ -104,13 +104,13 @@ BuildResult BuildDatabase(const std::filesystem::path& baseDir, const BuildOptio
   try {
     saved = SaveReportingProgress(*buf, DatabasePath(baseDir), options, result);
   } catch (const std::bad_alloc&) {
-    saved.error = "not enough memory to write the file";
+    saved.Fail({QT_TRANSLATE_NOOP("Engine", "not enough memory to write the file")});
   }
   if (!saved.ok) {
     result.completed = false;
     result.cancelled = saved.cancelled;
     result.targetExists = saved.targetExists;
-    result.error = saved.error;
+    result.Fail(saved.problem);
   }
   return result;
 }

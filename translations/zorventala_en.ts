@@ -445,18 +445,6 @@
         <translation>Error reading the database: %1.</translation>
     </message>
     <message>
-        <source>База данных неполная: в файле %1 байт вместо %2. Недостающие расстояния считаются равными 0.</source>
-        <translation>The database is incomplete: the file has %1 bytes instead of %2. The missing distances count as 0.</translation>
-    </message>
-    <message>
-        <source>Файл базы данных слишком длинный: %1 байт вместо %2. Лишние байты не читаются.</source>
-        <translation>The database file is too long: %1 bytes instead of %2. The bytes past the end are not read.</translation>
-    </message>
-    <message>
-        <source>База данных повреждена: байтов больше %1 — %2, первый по смещению %3 (значение %4). Эти расстояния считаются равными 0.</source>
-        <translation>The database is damaged: %2 bytes above %1, the first at offset %3 (value %4). Those distances count as 0.</translation>
-    </message>
-    <message>
         <source>Чтобы рассчитать базу заново, удалите файл %1 и запустите программу.</source>
         <translation>To compute the database again, delete the file %1 and start the program.</translation>
     </message>

@@ -1,6 +1,7 @@
 #include "window/load_messages.h"
 
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "window/translate.h"
 
@@ -10,33 +11,25 @@ namespace {
 
 std::string Tr(std::string_view text) { return Translate("Messages", text); }
 
+// The engine writes its messages as clauses for the command line's lines;
+// the window shows them as sentences. A translation may be one already.
+std::string Sentence(std::string text) {
+  if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') text.front() = static_cast<char>(text.front() - 32);
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+
 }  // namespace
 
 std::string LoadProblemsText(const LoadResult& r) {
   std::string text;
-  const auto line = [&text](std::string_view pattern, std::initializer_list<std::string_view> args) {
-    text += FillIn(Tr(pattern), args) + "\n";
-  };
-  const std::string size = std::to_string(r.fileSize);
-  const std::string expected = std::to_string(PositionCount);
-  if (!r.readError.empty()) line(QT_TRANSLATE_NOOP("Messages", "Ошибка чтения базы данных: %1."), {r.readError});
-  if (r.Incomplete())
-    line(
-        QT_TRANSLATE_NOOP(
-            "Messages", "База данных неполная: в файле %1 байт вместо %2. Недостающие расстояния считаются равными 0."),
-        {size, expected});
-  if (r.TooLong())
-    line(
-        QT_TRANSLATE_NOOP("Messages", "Файл базы данных слишком длинный: %1 байт вместо %2. Лишние байты не читаются."),
-        {size, expected});
-  if (r.Damaged())
-    line(QT_TRANSLATE_NOOP(
-             "Messages",
-             "База данных повреждена: байтов больше %1 — %2, первый по смещению %3 (значение %4). Эти расстояния "
-             "считаются равными 0."),
-         {std::to_string(MaxPackedDistance), std::to_string(r.damagedCount), std::to_string(r.firstDamagedIndex),
-          std::to_string(r.firstDamagedValue)});
-  if (r.Incomplete() || r.TooLong() || r.Damaged())
+  if (!r.readError.empty()) {
+    const std::string reason = r.readProblem.Empty() ? r.readError : MessageText(r.readProblem);
+    text += FillIn(Tr(QT_TRANSLATE_NOOP("Messages", "Ошибка чтения базы данных: %1.")), {reason}) + "\n";
+  }
+  const std::vector<Message> problems = FileProblems(r);
+  for (const Message& problem : problems) text += Sentence(MessageText(problem)) + "\n";
+  if (!problems.empty())
     text += FillIn(
         Tr(QT_TRANSLATE_NOOP("Messages", "Чтобы рассчитать базу заново, удалите файл %1 и запустите программу.")),
         {DataFileName});

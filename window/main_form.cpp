@@ -153,9 +153,11 @@ std::optional<Language> SavedLanguage() {
 }  // namespace
 
 void InstallWindowLanguage() {
-  const Language language = WindowLanguage(
-      SavedLanguage(),
-      SystemLanguage(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+  InstallLanguage(WindowLanguage(SavedLanguage(), SystemLanguage(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                                                 std::getenv("LC_MESSAGES"), std::getenv("LANG"))));
+}
+
+void InstallLanguage(Language language) {
   static QTranslator translator;
   QCoreApplication::removeTranslator(&translator);
   // Built in as resources.
@@ -391,8 +393,8 @@ void TForm1::AskAndBuild() {
 }
 
 void TForm1::StartBuild() {
-  if (const std::string problem = DirectoryWriteProblem(baseDir_); !problem.empty())
-    return ui::ShowMessage(this, BuildFailedText(problem));
+  if (const Message problem = DirectoryWriteMessage(baseDir_); !problem.Empty())
+    return ui::ShowMessage(this, BuildFailedText(MessageText(problem)));
   model_.SetLocked(true);
   UpdateCommands();
   builder_.Start(

@@ -71,6 +71,8 @@ inline constexpr std::string_view LanguageSettingKey = "window/language";
 // Chooses the window's language (the saved choice, else the system's) and
 // makes Qt and the program's logic speak it. Before the first window.
 void InstallWindowLanguage();
+// Makes Qt and the program's logic speak language, whatever was chosen.
+void InstallLanguage(Language language);
 // The language the window speaks since it started.
 Language ShownLanguage();
 

@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "board/position.h"
 #include "tests/window/window_harness.h"
 #include "window/help_text.h"
+#include "window/load_messages.h"
 #include "window/main_form.h"
 #include "window/play_texts.h"
 
@@ -80,6 +83,32 @@ class LanguageTest : public WindowHarness {
     QVERIFY(!withDatabase.Playing());
     QCOMPARE(messages_, std::vector<std::string>{
                             "The pieces are on the goal already: set up a puzzle or take a new one (Ctrl+N)."});
+  }
+
+  // The engine's messages in the window's language, not wrapped in it: a
+  // directory under the database's name, and a file one byte short.
+  void engineMessagesInEnglish() {
+    InstallWindowLanguage();
+    const std::filesystem::path file = DatabasePath(dir_->path());
+    std::filesystem::create_directory(file);
+    {
+      TForm1 form;
+      Start(form);
+      QCOMPARE(messages_.size(), std::size_t{1});
+      QCOMPARE(QString::fromStdString(messages_[0]),
+               QString::fromStdString("Error reading the database: cannot read " + file.string() +
+                                      ": not a regular file but a directory.\n"));
+    }
+    LoadResult shortFile;
+    shortFile.found = true;
+    shortFile.fileSize = static_cast<uint64_t>(PositionCount) - 1;
+    QCOMPARE(LoadProblemsText(shortFile),
+             "The database is incomplete: 254186855 bytes instead of 254186856; the missing distances read 0.\n"
+             "To compute the database again, delete the file Зорвентала.dat and start the program.");
+    LoadResult denied;
+    denied.FailToRead({"cannot open %1: %2", {"/d/x"}, EACCES});
+    QCOMPARE(LoadProblemsText(denied),
+             std::string("Error reading the database: cannot open /d/x: Permission denied.\n"));
   }
 
   // The texts made from pieces and numbers, English's plural by the number.

@@ -64,7 +64,7 @@ class WindowFaultTest : public WindowHarness {
     Start(form);
     QVERIFY(questions_.empty());  // something is there: no offer to compute
     QCOMPARE(messages_.size(), std::size_t{1});
-    QVERIFY2(QString::fromStdString(messages_[0]).contains(QStringLiteral("not a regular file but a FIFO")),
+    QVERIFY2(QString::fromStdString(messages_[0]).contains(QString::fromUtf8("это не обычный файл, а канал FIFO")),
              messages_[0].c_str());
     QVERIFY(!form.Model().DatabaseLoaded());
     QVERIFY(PixelAt(Grab(form), 30, 230) == BoardLightColor);
@@ -87,7 +87,7 @@ class WindowFaultTest : public WindowHarness {
     Start(form);
     SetPausePointHook(nullptr);
     QCOMPARE(messages_.size(), std::size_t{1});
-    QVERIFY2(QString::fromStdString(messages_[0]).contains(QStringLiteral("it changed while it was being read")),
+    QVERIFY2(QString::fromStdString(messages_[0]).contains(QString::fromUtf8("он изменился во время чтения")),
              messages_[0].c_str());
   }
 
@@ -168,7 +168,7 @@ class WindowFaultTest : public WindowHarness {
     QCOMPARE(questions_.size(), std::size_t{1});
     QCOMPARE(messages_.size(), std::size_t{1});
     QVERIFY2(QString::fromStdString(messages_[0])
-                 .startsWith(QString::fromUtf8("Не удалось рассчитать базу данных: cannot write to ")),
+                 .startsWith(QString::fromUtf8("Не удалось рассчитать базу данных: нельзя записать в ")),
              messages_[0].c_str());
     QCOMPARE(fake.calls.load(), 0);
     QVERIFY(!form.BuildRunning());
