@@ -816,5 +816,13 @@ The distances to the goal of all 254 186 856 placements of ten pieces on the 6×
         <source>Расчитать базу данных?</source>
         <translation>Compute the database?</translation>
     </message>
+    <message>
+        <source>%1 не в формате настроек</source>
+        <translation>%1 is not in the settings&apos; format</translation>
+    </message>
+    <message>
+        <source>не удалось прочитать %1</source>
+        <translation>cannot read %1</translation>
+    </message>
 </context>
 </TS>

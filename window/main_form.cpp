@@ -110,16 +110,16 @@ std::string SettingsProblem() {
   const QString file = beside.dir().filePath(Latin1(SettingsApplication) + '.' + beside.suffix());
   struct stat status {};
   if (::stat(QFile::encodeName(file).constData(), &status) == 0 && !S_ISREG(status.st_mode))
-    return file.toStdString() + ": not a regular file but " + FileTypeText(status.st_mode);
+    return MessageText(NotRegularFileProblem(file.toStdString(), status.st_mode));
   switch (Settings().status()) {
     case QSettings::NoError:
       return {};
     case QSettings::FormatError:
-      return file.toStdString() + ": not in the settings' format";
+      return TForm1::tr("%1 не в формате настроек").arg(file).toStdString();
     case QSettings::AccessError:
       break;
   }
-  return "cannot read " + file.toStdString();
+  return TForm1::tr("не удалось прочитать %1").arg(file).toStdString();
 }
 
 bool IsZoomStep(int percent) { return std::find(ZoomSteps.begin(), ZoomSteps.end(), percent) != ZoomSteps.end(); }

@@ -105,12 +105,9 @@ class WindowFaultTest : public WindowHarness {
   void unusableSettings_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a FIFO") << "fifo"
-                            << "not a regular file but a FIFO";
-    QTest::newRow("a directory") << "directory"
-                                 << "not a regular file but a directory";
-    QTest::newRow("no read permission") << "unreadable"
-                                        << "cannot read";
+    QTest::newRow("a FIFO") << "fifo" << QString::fromUtf8("это не обычный файл, а канал FIFO");
+    QTest::newRow("a directory") << "directory" << QString::fromUtf8("это не обычный файл, а папка");
+    QTest::newRow("no read permission") << "unreadable" << QString::fromUtf8("не удалось прочитать");
   }
 
   // Settings that cannot be read are skipped with a message; a FIFO is not
