@@ -339,6 +339,30 @@ FaultCase UnwritableAnswer(const char* name, std::vector<std::string> args, Outp
           .sweeps = sweeps};
 }
 
+// What lies under the database's name is not a regular file: the command
+// refuses it and leaves it there.
+FaultCase NotARegularFile(const char* name, std::vector<std::string> args, std::string (*prepare)(const fs::path& dir),
+                          const char* what) {
+  return {.name = name,
+          .args = std::move(args),
+          .prepare = prepare,
+          .status = 1,
+          .message = std::string("not a regular file but ") + what};
+}
+
+// A variable that verify once read changes nothing: every placement is
+// checked, and an all-zero file is not sound.
+FaultCase VerifyIgnores(const char* name, const char* variable) {
+  return {.name = name,
+          .args = {"verify", "--dir", "DIR"},
+          .prepare = ZeroDatabase,
+          .status = 1,
+          .message = "is not a sound database",
+          .environment = {variable},
+          .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
+          .sweeps = true};
+}
+
 const FaultCase Cases[] = {
     {.name = "ThreadsRefused",
      .args = {"build", "--dir", "DIR"},
@@ -411,55 +435,16 @@ const FaultCase Cases[] = {
      .environment = {"ZV_PAUSE_AFTER_WRITE_MS=50"},
      .pausePoints = true,
      .sweeps = true},
-    {.name = "AFifoAnalyze",
-     .args = {"analyze", "--dir", "DIR", "h5", "g6", "h6", "f7", "g7", "h7", "e8", "f8", "g8", "h8"},
-     .prepare = FifoUnderTheName,
-     .status = 1,
-     .message = "not a regular file but a FIFO"},
-    {.name = "AFifoAnalyzeBatch",
-     .args = {"analyze", "--dir", "DIR", "--batch"},
-     .prepare = FifoUnderTheName,
-     .status = 1,
-     .message = "not a regular file but a FIFO"},
-    {.name = "AFifoStats",
-     .args = {"stats", "--dir", "DIR"},
-     .prepare = FifoUnderTheName,
-     .status = 1,
-     .message = "not a regular file but a FIFO"},
-    {.name = "AFifoVerify",
-     .args = {"verify", "--dir", "DIR"},
-     .prepare = FifoUnderTheName,
-     .status = 1,
-     .message = "not a regular file but a FIFO"},
-    {.name = "ADirectoryStats",
-     .args = {"stats", "--dir", "DIR"},
-     .prepare = DirectoryUnderTheName,
-     .status = 1,
-     .message = "not a regular file but a directory"},
-    {.name = "ADirectoryBuildForce",
-     .args = {"build", "--dir", "DIR", "--force"},
-     .prepare = DirectoryUnderTheName,
-     .status = 1,
-     .message = "is not a regular file but a directory; it cannot be replaced"},
+    NotARegularFile("AFifoAnalyze", {"analyze", "--dir", "DIR", Goal}, FifoUnderTheName, "a FIFO"),
+    NotARegularFile("AFifoAnalyzeBatch", {"analyze", "--dir", "DIR", "--batch"}, FifoUnderTheName, "a FIFO"),
+    NotARegularFile("AFifoStats", {"stats", "--dir", "DIR"}, FifoUnderTheName, "a FIFO"),
+    NotARegularFile("AFifoVerify", {"verify", "--dir", "DIR"}, FifoUnderTheName, "a FIFO"),
+    NotARegularFile("ADirectoryStats", {"stats", "--dir", "DIR"}, DirectoryUnderTheName, "a directory"),
+    NotARegularFile("ADirectoryBuildForce", {"build", "--dir", "DIR", "--force"}, DirectoryUnderTheName,
+                    "a directory; it cannot be replaced"),
 
-    // Variables once read by verify change nothing: every placement is
-    // checked, and an all-zero file is not sound.
-    {.name = "VerifyIgnoresZV_EXP_T",
-     .args = {"verify", "--dir", "DIR"},
-     .prepare = ZeroDatabase,
-     .status = 1,
-     .message = "is not a sound database",
-     .environment = {"ZV_EXP_T=0"},
-     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
-     .sweeps = true},
-    {.name = "VerifyIgnoresZV_EXP_ITEMS",
-     .args = {"verify", "--dir", "DIR"},
-     .prepare = ZeroDatabase,
-     .status = 1,
-     .message = "is not a sound database",
-     .environment = {"ZV_EXP_ITEMS=0"},
-     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
-     .sweeps = true},
+    VerifyIgnores("VerifyIgnoresZV_EXP_T", "ZV_EXP_T=0"),
+    VerifyIgnores("VerifyIgnoresZV_EXP_ITEMS", "ZV_EXP_ITEMS=0"),
     {.name = "VerifyIgnoresZV_EXP_FROM",
      .args = {"verify", "--dir", "DIR", "--json"},
      .prepare = ZeroDatabase,

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "board/moves.h"
 #include "board/position_index.h"
@@ -79,6 +81,7 @@ TEST_F(ExploreTest, OptimalLineOfTheGoalIsEmpty) {
 }
 
 TEST_F(ExploreTest, OptimalLineRefusesWhatItCannotFollow) {
+  const int32_t atOne = FirstIndexAt(1);
   const int32_t atThree = FirstIndexAt(3);
   const int32_t beyond = FirstIndexAt(Background);
   auto empty = std::make_unique<THuf>();
@@ -87,35 +90,32 @@ TEST_F(ExploreTest, OptimalLineRefusesWhatItCannotFollow) {
     const char* name;
     TPosition start;
     const THuf* store;
-    std::string expected;  // part of the error
+    std::vector<std::string> expected;  // parts of the error
+    int32_t changed = -1;               // a byte of the shared store given another value for the case
+    int value = 0;
   };
   const Case cases[] = {
-      {"nine pieces", Squares("g6 h6 f7 g7 h7 e8 f8 g8 h8"), store, "not a placement: 9 pieces"},
-      {"eleven pieces", Squares("h5 g6 h6 f7 g7 h7 e8 f8 g8 h8 c3"), store, "not a placement: 11 pieces"},
-      {"no database", Unranked(0), empty.get(), "reads 0 for e7 f7 g7 h7 c8 d8 e8 f8 g8 h8 (index 0)"},
-      {"best move two levels up", Unranked(beyond), store, "at distance 31: its best move"},
+      {"nine pieces", Squares("g6 h6 f7 g7 h7 e8 f8 g8 h8"), store, {"not a placement: 9 pieces"}},
+      {"eleven pieces", Squares("h5 g6 h6 f7 g7 h7 e8 f8 g8 h8 c3"), store, {"not a placement: 11 pieces"}},
+      {"no database", Unranked(0), empty.get(), {"reads 0 for e7 f7 g7 h7 c8 d8 e8 f8 g8 h8 (index 0)"}},
+      {"best move two levels up", Unranked(beyond), store, {"at distance 31: its best move"}},
+      {"claims 5 where its best move reaches 2",
+       Unranked(atThree),
+       store,
+       {"at distance 5: its best move", "leads to distance 2"},
+       atThree,
+       5},
+      {"a move down to a 0 that is not the goal", Unranked(atOne), store, {"which is not the goal"}, atOne, 0},
   };
   for (const Case& c : cases) {
+    const int kept = c.changed < 0 ? 0 : store->GetValue(c.changed);
+    if (c.changed >= 0) store->SetValue(c.changed, c.value);
     const OptimalLineResult line = OptimalLine(c.start, *c.store);
+    if (c.changed >= 0) store->SetValue(c.changed, kept);
     EXPECT_FALSE(line.ok) << c.name;
-    EXPECT_NE(line.error.find(c.expected), std::string::npos) << c.name << ": " << line.error;
+    for (const std::string& part : c.expected)
+      EXPECT_NE(line.error.find(part), std::string::npos) << c.name << ": " << line.error;
   }
-
-  // A placement that claims distance 5 while its best move reaches 2.
-  store->SetValue(atThree, 5);
-  const OptimalLineResult skipping = OptimalLine(Unranked(atThree), *store);
-  store->SetValue(atThree, 3);
-  EXPECT_FALSE(skipping.ok);
-  EXPECT_NE(skipping.error.find("at distance 5: its best move"), std::string::npos) << skipping.error;
-  EXPECT_NE(skipping.error.find("leads to distance 2"), std::string::npos) << skipping.error;
-
-  // A move down to a 0 that is not the goal.
-  const int32_t atOne = FirstIndexAt(1);
-  store->SetValue(atOne, 0);
-  const OptimalLineResult toFalseZero = OptimalLine(Unranked(atOne), *store);
-  store->SetValue(atOne, 1);
-  EXPECT_FALSE(toFalseZero.ok);
-  EXPECT_NE(toFalseZero.error.find("which is not the goal"), std::string::npos) << toFalseZero.error;
 }
 
 TEST_F(ExploreTest, CountPerDistanceCountsEveryEntry) {

@@ -58,6 +58,16 @@ inline QPoint SquareCentre(int cell) {
   return {centre.x, centre.y};
 }
 
+// The smallest rectangle holding every pixel of area that is not background,
+// such as a piece drawn on its square; empty when there is none.
+inline QRect BoundsOfOther(const QImage& image, QRect area, ui::TColor background) {
+  QRect bounds;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (!(PixelAt(image, x, y) == background)) bounds |= QRect(x, y, 1, 1);
+  return bounds;
+}
+
 // White pixels where the number on the piece on cell is written.
 inline int WhitePixelsOnPiece(const QImage& image, int cell) {
   const ui::TPoint twoDigits = WindowBoard.NumberAt(cell, 10);
