@@ -350,6 +350,22 @@ FaultCase NotARegularFile(const char* name, std::vector<std::string> args, std::
           .message = std::string("not a regular file but ") + what};
 }
 
+// The file cut to `size` bytes while the command is stopped at the pause
+// point `stopAt`: the change is reported and nothing is answered.
+FaultCase CutShortWhileStopped(const char* name, std::vector<std::string> args, const char* stopAt, uintmax_t size,
+                               const char* message, bool sweeps = false) {
+  return {.name = name,
+          .args = std::move(args),
+          .prepare = ZeroDatabase,
+          .status = 1,
+          .message = message,
+          .during = [size](pid_t pid, const fs::path& dir, int) { CutShortAndContinue(pid, dir, size); },
+          .environment = {std::string("ZV_STOP_AT=") + stopAt},
+          .pausePoints = true,
+          .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
+          .sweeps = sweeps};
+}
+
 // A variable that verify once read changes nothing: every placement is
 // checked, and an all-zero file is not sound.
 FaultCase VerifyIgnores(const char* name, const char* variable) {
@@ -496,35 +512,13 @@ const FaultCase Cases[] = {
            EXPECT_EQ(lines.size(), 20u) << out;
            for (const std::string& line : lines) EXPECT_TRUE(line.starts_with("{\"squares\":")) << line;
          }},
-    {.name = "CutShortDuringVerify",
-     .args = {"verify", "--dir", "DIR"},
-     .prepare = ZeroDatabase,
-     .status = 1,
-     .message = "changed while it was being read: it has 1000 bytes now",
-     .during = [](pid_t pid, const fs::path& dir, int) { CutShortAndContinue(pid, dir, 1000); },
-     .environment = {"ZV_STOP_AT=mapped"},
-     .pausePoints = true,
-     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
-     .sweeps = true},
-    {.name = "CutShortDuringRandom",
-     .args = {"random", "--dir", "DIR", "--distance", "0", "--seed", "1"},
-     .prepare = ZeroDatabase,
-     .status = 1,
-     .message = "changed while it was being read: it has 1000 bytes now",
-     .during = [](pid_t pid, const fs::path& dir, int) { CutShortAndContinue(pid, dir, 1000); },
-     .environment = {"ZV_STOP_AT=mapped"},
-     .pausePoints = true,
-     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); }},
+    CutShortWhileStopped("CutShortDuringVerify", {"verify", "--dir", "DIR"}, "mapped", 1000,
+                         "changed while it was being read: it has 1000 bytes now", true),
+    CutShortWhileStopped("CutShortDuringRandom", {"random", "--dir", "DIR", "--distance", "0", "--seed", "1"}, "mapped",
+                         1000, "changed while it was being read: it has 1000 bytes now"),
     // Read, not mapped: a short read is an error.
-    {.name = "CutShortDuringStats",
-     .args = {"stats", "--dir", "DIR"},
-     .prepare = ZeroDatabase,
-     .status = 1,
-     .message = "it changed while it was being read",
-     .during = [](pid_t pid, const fs::path& dir, int) { CutShortAndContinue(pid, dir, 100'000'000); },
-     .environment = {"ZV_STOP_AT=read"},
-     .pausePoints = true,
-     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); }},
+    CutShortWhileStopped("CutShortDuringStats", {"stats", "--dir", "DIR"}, "read", 100'000'000,
+                         "it changed while it was being read"),
 
     {.name = "BatchReaderGoneWithSigpipeIgnored",
      .args = {"analyze", "--dir", "DIR", "--batch"},

@@ -531,10 +531,7 @@ class CliOnDatabase : public testing::Test {
     return Cli(std::move(args), input);
   }
 
-  static int32_t FirstIndexAt(int distance) {
-    const auto& bytes = distances->bytes;
-    return static_cast<int32_t>(std::find(bytes.begin(), bytes.end(), distance) - bytes.begin());
-  }
+  static int32_t FirstIndexAt(int distance) { return distances->FirstIndexAt(distance); }
 
   static inline const NearGoalFile* distances = nullptr;
   static inline std::filesystem::path* dir = nullptr;

@@ -5,6 +5,7 @@
 // others. Within that radius the data is what a complete build gives, so
 // optimal lines and analysis behave as on the real database.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +72,18 @@ class NearGoalFile {
   }
   NearGoalFile(const NearGoalFile&) = delete;
   NearGoalFile& operator=(const NearGoalFile&) = delete;
+
+  // Every placement at that distance, in index order.
+  std::vector<int32_t> IndicesAt(int distance) const {
+    std::vector<int32_t> indices;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      if (bytes[i] == distance) indices.push_back(static_cast<int32_t>(i));
+    return indices;
+  }
+  // The lowest index at that distance (PositionCount when none is).
+  int32_t FirstIndexAt(int distance) const {
+    return static_cast<int32_t>(std::find(bytes.begin(), bytes.end(), distance) - bytes.begin());
+  }
 
   std::span<const uint8_t> bytes;      // one per placement, in index order
   std::vector<int64_t> countPerLevel;  // [d] = placements at distance d, d = 0..NearGoalDepth

@@ -34,17 +34,8 @@ class ExploreTest : public testing::Test {
   }
   static void TearDownTestSuite() { delete store; }
 
-  static std::vector<int32_t> IndicesAt(int distance) {
-    std::vector<int32_t> indices;
-    for (std::size_t i = 0; i < distances->bytes.size(); ++i)
-      if (distances->bytes[i] == distance) indices.push_back(static_cast<int32_t>(i));
-    return indices;
-  }
-
-  static int32_t FirstIndexAt(int distance) {
-    const auto& bytes = distances->bytes;
-    return static_cast<int32_t>(std::find(bytes.begin(), bytes.end(), distance) - bytes.begin());
-  }
+  static std::vector<int32_t> IndicesAt(int distance) { return distances->IndicesAt(distance); }
+  static int32_t FirstIndexAt(int distance) { return distances->FirstIndexAt(distance); }
 
   static inline const NearGoalFile* distances = nullptr;
   static inline THuf* store = nullptr;
