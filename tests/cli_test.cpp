@@ -614,7 +614,7 @@ TEST_F(CliOnDatabase, StatsDrawsTheCountsAsABarChart) {
   ASSERT_EQ(run.status, ExitOk) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 33u);
-  const auto& levels = distances->countPerLevel;
+  const auto& levels = distances->CountPerLevel();
   EXPECT_EQ(lines[0], " 0           1 |#");
   EXPECT_EQ(lines[1], " 1          14 |#");
   char expected[64];
@@ -930,8 +930,8 @@ TEST_F(CliOnDatabase, SolveAndStatsJson) {
   ASSERT_EQ(counts.at("counts").size(), 32u);
   int64_t sum = 0;
   for (std::size_t d = 0; d < 32; ++d) {
-    if (d < distances->countPerLevel.size()) {
-      EXPECT_EQ(counts["counts"][d].get<int64_t>(), distances->countPerLevel[d]);
+    if (d < distances->CountPerLevel().size()) {
+      EXPECT_EQ(counts["counts"][d].get<int64_t>(), distances->CountPerLevel()[d]);
     }
     sum += counts["counts"][d].get<int64_t>();
   }

@@ -66,9 +66,6 @@ class NearGoalFile {
     const std::string error = file_.Open(DatabasePath(NearGoalDatabaseDir()), MappedFile::Access::Everything);
     if (!error.empty()) throw std::runtime_error(error);
     bytes = {file_.Data(), file_.Size()};
-    std::vector<int64_t> counts(256);
-    for (const uint8_t b : bytes) ++counts[b];
-    countPerLevel.assign(counts.begin(), counts.begin() + NearGoalDepth + 1);
   }
   NearGoalFile(const NearGoalFile&) = delete;
   NearGoalFile& operator=(const NearGoalFile&) = delete;
@@ -85,11 +82,23 @@ class NearGoalFile {
     return static_cast<int32_t>(std::find(bytes.begin(), bytes.end(), distance) - bytes.begin());
   }
 
-  std::span<const uint8_t> bytes;      // one per placement, in index order
-  std::vector<int64_t> countPerLevel;  // [d] = placements at distance d, d = 0..NearGoalDepth
+  // [d] = placements at distance d, d = 0..NearGoalDepth: counted when first
+  // asked for, since reading all 254 MB costs each test's process a quarter
+  // of a second and most never ask.
+  const std::vector<int64_t>& CountPerLevel() const {
+    if (countPerLevel_.empty()) {
+      std::vector<int64_t> counts(256);
+      for (const uint8_t b : bytes) ++counts[b];
+      countPerLevel_.assign(counts.begin(), counts.begin() + NearGoalDepth + 1);
+    }
+    return countPerLevel_;
+  }
+
+  std::span<const uint8_t> bytes;  // one per placement, in index order
 
  private:
   MappedFile file_;
+  mutable std::vector<int64_t> countPerLevel_;
 };
 
 // One per process, opened when first asked for.

@@ -113,12 +113,12 @@ TEST_F(ExploreTest, CountPerDistanceCountsEveryEntry) {
   std::vector<int64_t> expected(Background + 1, 0);
   int64_t near = 0;
   for (int d = 0; d <= Depth; ++d) {
-    expected[static_cast<std::size_t>(d)] = distances->countPerLevel[static_cast<std::size_t>(d)];
+    expected[static_cast<std::size_t>(d)] = distances->CountPerLevel()[static_cast<std::size_t>(d)];
     near += expected[static_cast<std::size_t>(d)];
   }
   expected[Background] = PositionCount - near;
   EXPECT_EQ(CountPerDistance(*store), expected);
-  EXPECT_EQ(distances->countPerLevel[1], 14);
+  EXPECT_EQ(distances->CountPerLevel()[1], 14);
 
   // Trailing distances that never occur are left off; the last entry counts.
   auto sparse = std::make_unique<THuf>();
