@@ -36,6 +36,8 @@
 #include "database/mapped_store.h"
 #include "database/play.h"
 #include "database/stores.h"
+#include "database/temporary_files.h"
+#include "database/unfinished_save.h"
 #include "database/user_data_directory.h"
 #include "database/verify.h"
 #include "database/worker_threads.h"

@@ -7,6 +7,7 @@
 
 #include "app/version.h"
 #include "database/stores.h"
+#include "database/unfinished_save.h"
 #include "window/main_form.h"
 #include "window/platform.h"
 #include "window/start_options.h"

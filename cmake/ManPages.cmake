@@ -26,7 +26,7 @@ function(zv_man_page program source summary)
   add_custom_command(
     OUTPUT ${page} ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
-            ${ZV_PANDOC} --from=markdown --to=man --standalone --shift-heading-level-by=-1
+            ${ZV_PANDOC} --from=markdown-smart --to=man --standalone --shift-heading-level-by=-1
             --lua-filter=${ZV_MAN_FILTER} --include-before-body=${name_section}
             --metadata=section:1 --metadata=header:Zorventala
             "--metadata=footer:zorventala ${PROJECT_VERSION}" --output=${page} ${source}

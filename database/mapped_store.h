@@ -110,9 +110,7 @@ class MappedStore {
   std::string DescribeDamage() const;
 
  private:
-  // GetValues reads at most this many indices together, each span of the
-  // file it reads at most this long.
-  static constexpr std::size_t MaxBatch = 1024;
+  // Each span of the file GetValues reads at once is at most this long.
   static constexpr std::size_t SpanBytes = 4096;
 
   int NoteDamage(int32_t index, uint8_t value) const;

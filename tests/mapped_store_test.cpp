@@ -128,7 +128,12 @@ TEST(MappedStore, ReadingManyAtOnceAgreesWithReadingOneByOne) {
   const fs::path path = DatabasePath(dir.path());
   WriteSparseFile(path, PositionCount,
                   {{100, 3}, {4095, 4}, {4096, 5}, {4200, 40}, {9000, 6}, {9001, 77}, {PositionCount - 1, 31}});
+  // More than a level of the difficulty walk asks for at once, spread over the file.
+  std::vector<int32_t> many;
+  for (int32_t k = 2999; k >= 0; --k) many.push_back(static_cast<int32_t>(int64_t{k} * 84729 % PositionCount));
+  many.insert(many.begin() + 1500, {9001, 100, 4096});
   const std::vector<std::vector<int32_t>> requests = {
+      many,
       {},
       {100},
       {4096, 100, 4095, 100, 4196, 9000, PositionCount - 1, 0},  // unsorted, repeated, one span apart

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "database/temporary_files.h"
 #include "temp_dir.h"
 
 namespace zv {

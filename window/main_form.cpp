@@ -36,6 +36,8 @@
 #include "database/difficulty.h"
 #include "database/explore.h"
 #include "database/play.h"
+#include "database/posix_file.h"
+#include "database/temporary_files.h"
 #include "window/draw_board.h"
 #include "window/explorer_texts.h"
 #include "window/help_text.h"

@@ -1,0 +1,98 @@
+#include "database/atomic_save.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include "database/direct_writer.h"
+#include "database/file_size_signal.h"
+#include "database/pause_points.h"
+#include "database/posix_file.h"
+#include "database/temporary_files.h"
+
+namespace zv {
+
+namespace {
+
+// rename() that fails with EEXIST instead of replacing; errno-style result.
+int RenameWithoutReplacing(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  // A file system without it: a second name, which link() refuses to take
+  // from an existing file, then the temporary name removed.
+  if (::link(from, to) != 0) return errno;
+  ::unlink(from);
+  return 0;
+}
+
+}  // namespace
+
+SaveResult SaveBytesAtomically(const uint8_t* data, std::size_t size, const std::filesystem::path& fileName,
+                               const SaveOptions& options) {
+  SaveResult result;
+  TemporaryFile temporary;
+  if (std::string error = temporary.Create(fileName); !error.empty()) {
+    result.error = std::move(error);
+    return result;
+  }
+  const auto fail = [&](const std::string& what, int error) {
+    result.error = what + " " + temporary.Path().string() + ": " + SystemReason(error);
+    return result;
+  };
+  const auto cancelled = [&] { return options.cancel != nullptr && options.cancel->load(); };
+
+  constexpr std::size_t PartBytes = std::size_t{8} << 20;
+  {
+    const FileSizeSignalBlocked noSignal;
+    DirectWriter writer(temporary.Fd());
+    for (std::size_t done = 0; done < size; done += PartBytes) {
+      if (cancelled()) {
+        result.cancelled = true;
+        return result;
+      }
+      int error = 0;
+      if (!writer.Write(data + done, std::min(PartBytes, size - done), error)) return fail("cannot write", error);
+      ReachPausePoint(PausePoint::PartWritten);
+    }
+  }
+  if (::fsync(temporary.Fd()) != 0) return fail("cannot sync", errno);
+  if (cancelled()) {
+    result.cancelled = true;
+    return result;
+  }
+  const int renameError = options.replace ? (::rename(temporary.Path().c_str(), fileName.c_str()) == 0 ? 0 : errno)
+                                          : RenameWithoutReplacing(temporary.Path().c_str(), fileName.c_str());
+  if (renameError == EEXIST && !options.replace) {
+    result.targetExists = true;
+    result.error = fileName.string() + " already exists";
+    return result;
+  }
+  if (renameError != 0) {
+    result.error =
+        "cannot rename " + temporary.Path().string() + " to " + fileName.string() + ": " + SystemReason(renameError);
+    return result;
+  }
+  temporary.Keep();
+  // Make the rename itself durable; a failure here leaves a complete file.
+  const std::filesystem::path directory = fileName.has_parent_path() ? fileName.parent_path() : ".";
+  FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd >= 0) ::fsync(dir.fd);
+  result.ok = true;
+  return result;
+}
+
+std::string DirectoryWriteProblem(const std::filesystem::path& dir) {
+  FileDescriptor probe(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (probe.fd >= 0) return {};
+  int error = errno;
+  // File systems without unnamed files: the permissions have to do.
+  if (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)
+    error = ::access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+  return error == 0 ? std::string() : "cannot write to " + dir.string() + ": " + SystemReason(error);
+}
+
+}  // namespace zv
