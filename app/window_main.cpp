@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   zv::ui::ConfigureApplication(app);
+  zv::InstallWindowLanguage();
   // What is left once Qt has taken its own options.
   const zv::WindowOptions options = zv::ParseWindowOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {

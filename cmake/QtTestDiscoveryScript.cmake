@@ -1,6 +1,7 @@
 # Run by CTest while it reads the tests (see QtTestDiscovery.cmake), with
 # ZV_QT_TEST_PROGRAM, ZV_QT_TEST_SUITE, ZV_QT_TEST_TIMEOUT, ZV_QT_TEST_FIXTURES,
-# ZV_QT_TEST_ENVIRONMENT and ZV_CMAKE_COMMAND set.
+# ZV_QT_TEST_ENVIRONMENT, ZV_QT_TEST_ENVIRONMENT_MODIFICATION and
+# ZV_CMAKE_COMMAND set.
 
 set(_zv_environment "QT_QPA_PLATFORM=offscreen")
 set(_zv_functions "")
@@ -42,6 +43,10 @@ else()
     add_test("${ZV_QT_TEST_SUITE}.${_zv_function}" "${ZV_QT_TEST_PROGRAM}" "${_zv_function}")
     set_tests_properties("${ZV_QT_TEST_SUITE}.${_zv_function}" PROPERTIES
       ENVIRONMENT "${_zv_entry_environment}" TIMEOUT "${ZV_QT_TEST_TIMEOUT}")
+    if(ZV_QT_TEST_ENVIRONMENT_MODIFICATION)
+      set_tests_properties("${ZV_QT_TEST_SUITE}.${_zv_function}" PROPERTIES
+        ENVIRONMENT_MODIFICATION "${ZV_QT_TEST_ENVIRONMENT_MODIFICATION}")
+    endif()
     if(ZV_QT_TEST_FIXTURES)
       set_tests_properties("${ZV_QT_TEST_SUITE}.${_zv_function}" PROPERTIES
         FIXTURES_REQUIRED "${ZV_QT_TEST_FIXTURES}")

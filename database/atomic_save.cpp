@@ -35,12 +35,12 @@ SaveResult SaveBytesAtomically(const uint8_t* data, std::size_t size, const std:
                                const SaveOptions& options) {
   SaveResult result;
   TemporaryFile temporary;
-  if (std::string error = temporary.Create(fileName); !error.empty()) {
-    result.error = std::move(error);
+  if (Message problem = temporary.Create(fileName); !problem.Empty()) {
+    result.Fail(std::move(problem));
     return result;
   }
-  const auto fail = [&](const std::string& what, int error) {
-    result.error = what + " " + temporary.Path().string() + ": " + SystemReason(error);
+  const auto fail = [&](std::string_view pattern, int error) {
+    result.Fail({pattern, {temporary.Path().string()}, error});
     return result;
   };
   const auto cancelled = [&] { return options.cancel != nullptr && options.cancel->load(); };
@@ -55,11 +55,12 @@ SaveResult SaveBytesAtomically(const uint8_t* data, std::size_t size, const std:
         return result;
       }
       int error = 0;
-      if (!writer.Write(data + done, std::min(PartBytes, size - done), error)) return fail("cannot write", error);
+      if (!writer.Write(data + done, std::min(PartBytes, size - done), error))
+        return fail(QT_TRANSLATE_NOOP("Engine", "cannot write %1: %2"), error);
       ReachPausePoint(PausePoint::PartWritten);
     }
   }
-  if (::fsync(temporary.Fd()) != 0) return fail("cannot sync", errno);
+  if (::fsync(temporary.Fd()) != 0) return fail(QT_TRANSLATE_NOOP("Engine", "cannot sync %1: %2"), errno);
   if (cancelled()) {
     result.cancelled = true;
     return result;
@@ -68,12 +69,13 @@ SaveResult SaveBytesAtomically(const uint8_t* data, std::size_t size, const std:
                                           : RenameWithoutReplacing(temporary.Path().c_str(), fileName.c_str());
   if (renameError == EEXIST && !options.replace) {
     result.targetExists = true;
-    result.error = fileName.string() + " already exists";
+    result.Fail({QT_TRANSLATE_NOOP("Engine", "%1 already exists"), {fileName.string()}});
     return result;
   }
   if (renameError != 0) {
-    result.error =
-        "cannot rename " + temporary.Path().string() + " to " + fileName.string() + ": " + SystemReason(renameError);
+    result.Fail({QT_TRANSLATE_NOOP("Engine", "cannot rename %1 to %2: %3"),
+                 {temporary.Path().string(), fileName.string()},
+                 renameError});
     return result;
   }
   temporary.Keep();
@@ -85,14 +87,20 @@ SaveResult SaveBytesAtomically(const uint8_t* data, std::size_t size, const std:
   return result;
 }
 
-std::string DirectoryWriteProblem(const std::filesystem::path& dir) {
+Message DirectoryWriteMessage(const std::filesystem::path& dir) {
   FileDescriptor probe(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
   if (probe.fd >= 0) return {};
   int error = errno;
   // File systems without unnamed files: the permissions have to do.
   if (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)
     error = ::access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
-  return error == 0 ? std::string() : "cannot write to " + dir.string() + ": " + SystemReason(error);
+  if (error == 0) return {};
+  return {QT_TRANSLATE_NOOP("Engine", "cannot write to %1: %2"), {dir.string()}, error};
+}
+
+std::string DirectoryWriteProblem(const std::filesystem::path& dir) {
+  const Message problem = DirectoryWriteMessage(dir);
+  return problem.Empty() ? std::string() : problem.English();
 }
 
 }  // namespace zv

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
+
+#include "database/message.h"
 
 namespace zv {
 
@@ -21,7 +24,13 @@ struct SaveResult {
   bool ok = false;
   bool cancelled = false;
   bool targetExists = false;  // without replace: a file had the name
-  std::string error;          // for the user: what failed, with the system's reason
+  std::string error;          // for the user: what failed, with the system's reason; problem in English
+  Message problem;
+
+  void Fail(Message message) {
+    error = message.English();
+    problem = std::move(message);
+  }
 };
 
 // Writes a temporary file beside the target, syncs it and renames it over
@@ -36,5 +45,7 @@ SaveResult SaveBytesAtomically(const uint8_t* data, std::size_t size, const std:
 // it. The system is asked by making a file no one sees, since a permission
 // check alone passes for root in a folder root cannot write either.
 std::string DirectoryWriteProblem(const std::filesystem::path& dir);
+// The same as a message; empty when the directory can be written.
+Message DirectoryWriteMessage(const std::filesystem::path& dir);
 
 }  // namespace zv

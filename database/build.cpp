@@ -68,18 +68,18 @@ BuildResult ComputeDistances(TBuf& buf, const BuildOptions& options) {
     return SearchAllLevels(buf, options);
   } catch (const std::bad_alloc&) {
     BuildResult result;
-    result.error = "not enough memory for the build";
+    result.Fail({QT_TRANSLATE_NOOP("Engine", "not enough memory for the build")});
     return result;
   } catch (const std::system_error& e) {
     BuildResult result;
-    result.error = std::string("the build could not start its threads: ") + e.what();
+    result.Fail({QT_TRANSLATE_NOOP("Engine", "the build could not start its threads: %1"), {e.what()}});
     return result;
   } catch (const std::logic_error& e) {
     // A table of the build found inconsistent, or a caller's progress
     // callback that failed: the build stops with a message instead of
     // taking the program down.
     BuildResult result;
-    result.error = std::string("the build failed: ") + e.what();
+    result.Fail({QT_TRANSLATE_NOOP("Engine", "the build failed: %1"), {e.what()}});
     return result;
   }
 }
@@ -90,7 +90,7 @@ BuildResult BuildDatabase(const std::filesystem::path& baseDir, const BuildOptio
     buf = std::make_unique<TBuf>();
   } catch (const std::bad_alloc&) {
     BuildResult result;
-    result.error = "not enough memory for the build: it needs 254 MB";
+    result.Fail({QT_TRANSLATE_NOOP("Engine", "not enough memory for the build: it needs 254 MB")});
     return result;
   }
   BuildResult result = ComputeDistances(*buf, options);
@@ -104,13 +104,13 @@ BuildResult BuildDatabase(const std::filesystem::path& baseDir, const BuildOptio
   try {
     saved = SaveReportingProgress(*buf, DatabasePath(baseDir), options, result);
   } catch (const std::bad_alloc&) {
-    saved.error = "not enough memory to write the file";
+    saved.Fail({QT_TRANSLATE_NOOP("Engine", "not enough memory to write the file")});
   }
   if (!saved.ok) {
     result.completed = false;
     result.cancelled = saved.cancelled;
     result.targetExists = saved.targetExists;
-    result.error = saved.error;
+    result.Fail(saved.problem);
   }
   return result;
 }

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/position.h"
+#include "database/message.h"
 #include "database/stores.h"
 
 namespace zv {
@@ -52,11 +54,17 @@ struct BuildLevel {
 };
 
 struct BuildResult {
+  void Fail(Message message) {
+    error = message.English();
+    problem = std::move(message);
+  }
+
   bool completed = false;  // every distance computed (and, for BuildDatabase, the file saved)
   bool cancelled = false;
   // BuildDatabase without replace: a file took the name while it computed.
   bool targetExists = false;
-  std::string error;  // a failed save, out of memory
+  std::string error;  // a failed save, out of memory: problem in English
+  Message problem;
   // The fewest threads a pass ran on, 0 for the calling thread alone: fewer
   // than asked when the system refused to start more. -1: no pass ran.
   int threads = -1;

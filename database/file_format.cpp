@@ -1,6 +1,7 @@
 #include "database/file_format.h"
 
-#include <sstream>
+#include <string>
+#include <vector>
 
 namespace zv {
 
@@ -9,20 +10,34 @@ std::filesystem::path DatabasePath(const std::filesystem::path& baseDir) {
                        std::u8string(reinterpret_cast<const char8_t*>(DataFileName.data()), DataFileName.size()));
 }
 
-std::string DescribeLoadProblems(const LoadResult& r) {
-  std::ostringstream text;
-  if (!r.readError.empty()) text << r.readError << '\n';
+std::vector<Message> FileProblems(const LoadResult& r) {
+  std::vector<Message> problems;
+  const std::string size = std::to_string(r.fileSize);
+  const std::string expected = std::to_string(PositionCount);
   if (r.Incomplete())
-    text << "the database is incomplete: " << r.fileSize << " bytes instead of " << PositionCount
-         << "; the missing distances read 0\n";
+    problems.emplace_back(
+        QT_TRANSLATE_NOOP("Engine", "the database is incomplete: %1 bytes instead of %2; the missing distances read 0"),
+        std::vector<std::string>{size, expected});
   if (r.TooLong())
-    text << "the database file is too long: " << r.fileSize << " bytes instead of " << PositionCount
-         << "; the bytes past the last placement are ignored\n";
+    problems.emplace_back(QT_TRANSLATE_NOOP("Engine",
+                                            "the database file is too long: %1 bytes instead of %2; the bytes past the "
+                                            "last placement are ignored"),
+                          std::vector<std::string>{size, expected});
   if (r.Damaged())
-    text << "the database is damaged: " << r.damagedCount << " byte(s) above " << MaxPackedDistance
-         << ", the first at offset " << r.firstDamagedIndex << " (value " << r.firstDamagedValue
-         << "); those distances read 0\n";
-  return text.str();
+    problems.emplace_back(
+        QT_TRANSLATE_NOOP("Engine",
+                          "the database is damaged: %1 byte(s) above %2, the first at offset %3 "
+                          "(value %4); those distances read 0"),
+        std::vector<std::string>{std::to_string(r.damagedCount), std::to_string(MaxPackedDistance),
+                                 std::to_string(r.firstDamagedIndex), std::to_string(r.firstDamagedValue)});
+  return problems;
+}
+
+std::string DescribeLoadProblems(const LoadResult& r) {
+  std::string text;
+  if (!r.readError.empty()) text += r.readError + '\n';
+  for (const Message& problem : FileProblems(r)) text += problem.English() + '\n';
+  return text;
 }
 
 }  // namespace zv

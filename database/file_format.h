@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "board/position_index.h"
+#include "database/message.h"
 
 namespace zv {
 
@@ -28,7 +31,13 @@ struct LoadResult {
   int64_t firstDamagedIndex = -1;
   int firstDamagedValue = 0;
   uint64_t damagedCount = 0;
-  std::string readError;  // non-empty when reading failed part-way
+  std::string readError;  // non-empty when reading failed part-way: readProblem in English
+  Message readProblem;
+
+  void FailToRead(Message problem) {
+    readError = problem.English();
+    readProblem = std::move(problem);
+  }
 
   bool Incomplete() const { return found && fileSize < static_cast<uint64_t>(PositionCount); }
   bool TooLong() const { return found && fileSize > static_cast<uint64_t>(PositionCount); }
@@ -36,8 +45,12 @@ struct LoadResult {
   bool Clean() const { return found && !Incomplete() && !TooLong() && !Damaged() && readError.empty(); }
 };
 
-// English sentences for each problem LoadResult records, one per line; empty
-// when the file is clean or missing.
+// What is wrong with the file's contents: too short, too long, damaged bytes;
+// empty when nothing is.
+std::vector<Message> FileProblems(const LoadResult& result);
+
+// English sentences for each problem LoadResult records, the read error
+// first, one per line; empty when the file is clean or missing.
 std::string DescribeLoadProblems(const LoadResult& result);
 
 }  // namespace zv

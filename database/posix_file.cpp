@@ -29,4 +29,26 @@ std::string FileTypeText(unsigned mode) {
   }
 }
 
+Message NotRegularFileProblem(const std::filesystem::path& path, unsigned mode) {
+  const auto problem = [&path](std::string_view pattern) { return Message(pattern, {path.string()}); };
+  switch (mode & S_IFMT) {
+    case S_IFDIR:
+      return problem(QT_TRANSLATE_NOOP("Engine", "cannot read %1: not a regular file but a directory"));
+    case S_IFIFO:
+      return problem(QT_TRANSLATE_NOOP("Engine", "cannot read %1: not a regular file but a FIFO"));
+    case S_IFCHR:
+      return problem(QT_TRANSLATE_NOOP("Engine", "cannot read %1: not a regular file but a character device"));
+    case S_IFBLK:
+      return problem(QT_TRANSLATE_NOOP("Engine", "cannot read %1: not a regular file but a block device"));
+    case S_IFSOCK:
+      return problem(QT_TRANSLATE_NOOP("Engine", "cannot read %1: not a regular file but a socket"));
+    case S_IFLNK:
+      return problem(QT_TRANSLATE_NOOP("Engine", "cannot read %1: not a regular file but a symbolic link"));
+    case S_IFREG:
+      return problem(QT_TRANSLATE_NOOP("Engine", "cannot read %1: not a regular file but a regular file"));
+    default:
+      return problem(QT_TRANSLATE_NOOP("Engine", "cannot read %1: not a regular file but of an unknown type"));
+  }
+}
+
 }  // namespace zv

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
+
+#include "database/message.h"
 
 namespace zv {
 
@@ -25,5 +28,9 @@ std::string SystemReason(int error);
 // "a directory", "a FIFO", …: what a path that is not a regular file is,
 // for messages.
 std::string FileTypeText(unsigned mode);
+
+// "cannot read PATH: not a regular file but a directory", and so on for the
+// other kinds of file.
+Message NotRegularFileProblem(const std::filesystem::path& path, unsigned mode);
 
 }  // namespace zv

@@ -60,16 +60,19 @@ LoadResult THuf::LoadFromFile(const std::filesystem::path& fileName) {
   // Without blocking: opening a FIFO would otherwise wait for a writer.
   FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.fd < 0) {
-    if (errno != ENOENT) result.readError = "cannot open " + fileName.string() + ": " + SystemReason(errno);
+    const int error = errno;
+    if (error != ENOENT)
+      result.FailToRead({QT_TRANSLATE_NOOP("Engine", "cannot open %1: %2"), {fileName.string()}, error});
     return result;
   }
   struct stat status {};
   if (::fstat(file.fd, &status) != 0) {
-    result.readError = "cannot read " + fileName.string() + ": " + SystemReason(errno);
+    const int error = errno;
+    result.FailToRead({QT_TRANSLATE_NOOP("Engine", "cannot read %1: %2"), {fileName.string()}, error});
     return result;
   }
   if (!S_ISREG(status.st_mode)) {
-    result.readError = "cannot read " + fileName.string() + ": not a regular file but " + FileTypeText(status.st_mode);
+    result.FailToRead(NotRegularFileProblem(fileName, status.st_mode));
     return result;
   }
   result.found = true;
@@ -89,7 +92,8 @@ LoadResult THuf::LoadFromFile(const std::filesystem::path& fileName) {
       const ssize_t got = ::read(file.fd, chunk.data() + have, want - have);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
-        result.readError = "cannot read " + fileName.string() + ": " + SystemReason(errno);
+        const int error = errno;
+        result.FailToRead({QT_TRANSLATE_NOOP("Engine", "cannot read %1: %2"), {fileName.string()}, error});
         break;
       }
       if (got == 0) break;
@@ -112,9 +116,10 @@ LoadResult THuf::LoadFromFile(const std::filesystem::path& fileName) {
     if (have < want) {
       // The file had more when it was opened: it was cut short meanwhile.
       if (result.readError.empty() && next < std::min(wanted, result.fileSize))
-        result.readError = "cannot read " + fileName.string() + ": it ended after " + std::to_string(next) +
-                           " bytes, though it had " + std::to_string(result.fileSize) +
-                           " when it was opened: it changed while it was being read";
+        result.FailToRead({QT_TRANSLATE_NOOP("Engine",
+                                             "cannot read %1: it ended after %2 bytes, though it had %3 when it was "
+                                             "opened: it changed while it was being read"),
+                           {fileName.string(), std::to_string(next), std::to_string(result.fileSize)}});
       break;
     }
     ReachPausePoint(PausePoint::PartRead);

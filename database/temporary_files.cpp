@@ -49,12 +49,15 @@ TemporaryFile::~TemporaryFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string TemporaryFile::Create(const std::filesystem::path& target) {
+Message TemporaryFile::Create(const std::filesystem::path& target) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     path_ = TemporaryNameBeside(target);
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return "cannot create " + path_.string() + ": " + SystemReason(errno);
+    if (fd < 0) {
+      const int error = errno;
+      return {QT_TRANSLATE_NOOP("Engine", "cannot create %1: %2"), {path_.string()}, error};
+    }
     // A cleaner that opened the name in the moment before the lock holds
     // it and removes it: take another name.
     struct stat status {};
@@ -65,7 +68,7 @@ std::string TemporaryFile::Create(const std::filesystem::path& target) {
     }
     ::close(fd);
   }
-  return "cannot create a temporary file beside " + target.string();
+  return {QT_TRANSLATE_NOOP("Engine", "cannot create a temporary file beside %1"), {target.string()}};
 }
 
 void TemporaryFile::Record() { recorded_ = RecordUnfinishedSave(path_.native()); }

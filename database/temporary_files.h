@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "database/message.h"
+
 namespace zv {
 
 // A temporary file beside the target, locked while it is written so that
@@ -21,7 +23,7 @@ class TemporaryFile {
   ~TemporaryFile();
 
   // Empty on success, else the reason for the user.
-  std::string Create(const std::filesystem::path& target);
+  Message Create(const std::filesystem::path& target);
 
   int Fd() const { return fd_; }
   const std::filesystem::path& Path() const { return path_; }

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   nlohmann-json3-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev fonts-dejavu-core
+  qt6-tools-dev qt6-l10n-tools
   libsqlite3-dev
   xvfb xauth
   clang-format

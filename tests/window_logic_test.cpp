@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "squares.h"
@@ -17,6 +20,8 @@
 #include "window/load_messages.h"
 #include "window/play_input.h"
 #include "window/play_texts.h"
+#include "window/translate.h"
+#include "window/window_language.h"
 
 namespace zv {
 namespace {
@@ -233,6 +238,113 @@ TEST(ReviewTest, BandsOfferedInTheirOrder) {
   std::vector<std::string> titles;
   for (const Band band : PuzzleBandChoices) titles.emplace_back(PuzzleBandTitle(band));
   EXPECT_EQ(titles, (std::vector<std::string>{"Лёгкая", "Средняя", "Трудная", "Любая"}));
+}
+
+// ---- the language
+
+TEST(LanguageTest, SystemLocaleAsQtReadsIt) {
+  struct Case {
+    const char* language;
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    Language expected;
+  };
+  constexpr Language ru = Language::Russian;
+  constexpr Language en = Language::English;
+  const std::vector<Case> cases = {
+      // Russian, and C, POSIX or none at all.
+      {nullptr, nullptr, nullptr, nullptr, ru},
+      {nullptr, nullptr, nullptr, "", ru},
+      {nullptr, nullptr, nullptr, "C", ru},
+      {nullptr, nullptr, nullptr, "C.UTF-8", ru},
+      {nullptr, nullptr, nullptr, "POSIX", ru},
+      {nullptr, nullptr, nullptr, "ru_RU.UTF-8", ru},
+      {nullptr, nullptr, nullptr, "ru_UA.KOI8-U", ru},
+      {nullptr, nullptr, nullptr, "ru", ru},
+      // Any other language.
+      {nullptr, nullptr, nullptr, "en_US.UTF-8", en},
+      {nullptr, nullptr, nullptr, "de_DE@euro", en},
+      {nullptr, nullptr, nullptr, "uk_UA.UTF-8", en},
+      {nullptr, nullptr, nullptr, "rue_UA", en},
+      // LC_MESSAGES before LANG, LC_ALL before both, LANGUAGE's first before all.
+      {nullptr, nullptr, "en_GB.UTF-8", "ru_RU.UTF-8", en},
+      {nullptr, "ru_RU.UTF-8", "en_GB.UTF-8", "en_US.UTF-8", ru},
+      {nullptr, "C", "en_GB.UTF-8", "en_US.UTF-8", ru},
+      {"en_US:ru", "ru_RU.UTF-8", nullptr, "ru_RU.UTF-8", en},
+      {"ru:en", nullptr, nullptr, "en_US.UTF-8", ru},
+      // Set but empty is as unset.
+      {"", "", "", "en_US.UTF-8", en},
+  };
+  for (const Case& c : cases) {
+    const auto shown = [](const char* v) { return v ? std::string(v) : std::string("(unset)"); };
+    EXPECT_EQ(SystemLanguage(c.language, c.lcAll, c.lcMessages, c.lang), c.expected)
+        << "LANGUAGE=" << shown(c.language) << " LC_ALL=" << shown(c.lcAll) << " LC_MESSAGES=" << shown(c.lcMessages)
+        << " LANG=" << shown(c.lang);
+  }
+}
+
+TEST(LanguageTest, SavedChoiceComesFirst) {
+  for (const Language language : {Language::Russian, Language::English}) {
+    EXPECT_EQ(LanguageOfCode(LanguageCode(language)), language);
+    EXPECT_EQ(WindowLanguage(language, Language::Russian), language);
+    EXPECT_EQ(WindowLanguage(language, Language::English), language);
+    EXPECT_EQ(WindowLanguage(std::nullopt, language), language);
+  }
+  for (const char* code : {"", "de", "EN", "english", "ru_RU"}) EXPECT_EQ(LanguageOfCode(code), std::nullopt) << code;
+}
+
+TEST(TranslateTest, FillInFillsEachPlaceOnce) {
+  EXPECT_EQ(FillIn("%2 after %1", {"a%2", "b"}), "b after a%2");
+  EXPECT_EQ(FillIn("100% of %1", {"x"}), "100% of x");
+  EXPECT_EQ(FillIn("%1 and %3", {"x"}), "x and %3");
+  EXPECT_EQ(FillIn("%1%", {"50"}), "50%");
+}
+
+// Without a translation the Russian noun follows the number; with one, the
+// number reaches it with the text of its Russian form.
+TEST(TranslateTest, CountedTextsInRussianAndForATranslation) {
+  const std::vector<std::pair<int, std::string>> solved = {
+      {1, "Решено за 1 ход (кратчайшее решение 1)"},   {2, "Решено за 2 хода (кратчайшее решение 1)"},
+      {5, "Решено за 5 ходов (кратчайшее решение 1)"}, {11, "Решено за 11 ходов (кратчайшее решение 1)"},
+      {21, "Решено за 21 ход (кратчайшее решение 1)"}, {104, "Решено за 104 хода (кратчайшее решение 1)"},
+  };
+  for (const auto& [moves, text] : solved) EXPECT_EQ(SolvedCaption(moves, 1), text);
+  EXPECT_EQ(MovesCaption(0), "Ходов: 0");
+
+  static std::vector<std::tuple<std::string, std::string, int>> asked;
+  asked.clear();
+  SetTranslateFunction([](const char* context, const char* source, int n) {
+    asked.emplace_back(context, source, n);
+    return std::string("<") + source + ">";
+  });
+  const std::string caption = SolvedCaption(21, 17);
+  const std::string moves = MovesCaption(3);
+  SetTranslateFunction(nullptr);
+  EXPECT_EQ(caption, "<Решено за %n ход (кратчайшее решение 17)>");
+  EXPECT_EQ(moves, "<Ходов: 3>");
+  using Asked = std::tuple<std::string, std::string, int>;
+  EXPECT_EQ(asked,
+            (std::vector<Asked>{{"Play", "Решено за %n ход (кратчайшее решение %1)", 21}, {"Play", "Ходов: %1", -1}}));
+}
+
+// An engine's message: its English template and the reason of a common
+// system error go through the translation; another error's reason is the C
+// library's own.
+TEST(TranslateTest, EngineMessagesAndSystemErrors) {
+  const Message denied(QT_TRANSLATE_NOOP("Engine", "cannot open %1: %2"), {"/d/x.dat"}, EACCES);
+  EXPECT_EQ(denied.English(), "cannot open /d/x.dat: Permission denied");
+  EXPECT_EQ(MessageText(denied), "cannot open /d/x.dat: Permission denied");
+  SetTranslateFunction(
+      [](const char* context, const char* source, int) { return std::string(context) + "(" + source + ")"; });
+  const std::string translated = MessageText(denied);
+  const std::string other = MessageText(Message("cannot rename %1: %2", {"/d/x.dat"}, EXDEV));
+  SetTranslateFunction(nullptr);
+  EXPECT_EQ(translated, "Engine(cannot open /d/x.dat: Engine(Permission denied))");
+  EXPECT_EQ(other, "Engine(cannot rename /d/x.dat: " + std::string(std::strerror(EXDEV)) + ")");
+  for (const int error :
+       {ENOENT, EACCES, EPERM, ENOSPC, EROFS, EISDIR, ENOTDIR, EIO, ENOMEM, EDQUOT, EFBIG, ELOOP, ENAMETOOLONG})
+    EXPECT_EQ(CommonSystemErrorText(error), std::strerror(error)) << "the English is the C library's";
 }
 
 // ---- the drag in analysis

@@ -33,6 +33,8 @@ enum class CommandId {
   ZoomIn,
   ZoomOut,
   ZoomReset,
+  LanguageRussian,
+  LanguageEnglish,
   ShowHelp,
   About,
   // Play's keys for the square cursor; no menu entries.
@@ -74,6 +76,8 @@ struct Command {
   bool startsGroup = false;
   // How the help names the keys when not by the list above ("стрелки").
   std::string_view helpKeys = {};
+  // The submenu of its menu that holds the entry ("Язык"); empty: none.
+  std::string_view submenu = {};
 };
 
 // In menu order within each menu.

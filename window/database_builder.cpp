@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "window/translate.h"
+
 namespace zv {
 
 TDatabaseBuilder::TDatabaseBuilder(BuildFunction build) : build_(std::move(build)) {}
@@ -29,7 +31,7 @@ void TDatabaseBuilder::Start(const std::filesystem::path& baseDir, std::function
         result = build_(baseDir, options);
       } catch (const std::bad_alloc&) {
         result = {};
-        result.error = "недостаточно памяти";
+        result.error = Translate("Messages", QT_TRANSLATE_NOOP("Messages", "недостаточно памяти"));
       } catch (const std::exception& e) {
         result = {};
         result.error = e.what();
@@ -38,11 +40,13 @@ void TDatabaseBuilder::Start(const std::filesystem::path& baseDir, std::function
     });
   } catch (const std::system_error& e) {  // a process limit, no address space for a stack
     BuildResult result;
-    result.error = std::string("не удалось запустить поток расчёта: ") + e.code().message();
+    result.error =
+        FillIn(Translate("Messages", QT_TRANSLATE_NOOP("Messages", "не удалось запустить поток расчёта: %1")),
+               {e.code().message()});
     onFinished(result);
   } catch (const std::bad_alloc&) {
     BuildResult result;
-    result.error = "недостаточно памяти";
+    result.error = Translate("Messages", QT_TRANSLATE_NOOP("Messages", "недостаточно памяти"));
     onFinished(result);
   }
 }

@@ -9,25 +9,40 @@
 
 namespace zv {
 
+namespace {
+
+std::string Tr(std::string_view text) { return Translate("Messages", text); }
+
+}  // namespace
+
+std::string CaptionText(std::string_view caption) {
+  if (caption == WrongPieceCountText) return Tr(QT_TRANSLATE_NOOP("Messages", "Число фишек не равно 10"));
+  constexpr std::string_view Building = QT_TRANSLATE_NOOP("Messages", "Создание базы");
+  if (caption.starts_with(Building)) return Tr(Building) + std::string(caption.substr(Building.size()));
+  return std::string(caption);
+}
+
 std::string RefusalText(Refusal refusal, int distance) {
   switch (refusal) {
     case Refusal::NoDatabase:
-      return QT_TRANSLATE_NOOP("Messages", "База данных не загружена: расстояния неизвестны.");
+      return Tr(QT_TRANSLATE_NOOP("Messages", "База данных не загружена: расстояния неизвестны."));
     case Refusal::NotAPlacement:
-      return std::string(WrongPieceCountText);
+      return CaptionText(WrongPieceCountText);
     case Refusal::TableOutOfDate:
-      return QT_TRANSLATE_NOOP("Messages", "Таблица ходов относится к другой позиции.");
+      return Tr(QT_TRANSLATE_NOOP("Messages", "Таблица ходов относится к другой позиции."));
     case Refusal::AtGoal:
-      return QT_TRANSLATE_NOOP("Messages", "Фишки уже стоят на цели.");
+      return Tr(QT_TRANSLATE_NOOP("Messages", "Фишки уже стоят на цели."));
     case Refusal::NoOptimalMove:
-      return QT_TRANSLATE_NOOP("Messages",
-                               "База данных не знает оптимального хода из этой позиции: она неполная или повреждена.");
+      return Tr(QT_TRANSLATE_NOOP(
+          "Messages", "База данных не знает оптимального хода из этой позиции: она неполная или повреждена."));
     case Refusal::NoFartherPlacement:
-      return QT_TRANSLATE_NOOP("Messages", "В базе данных нет позиций дальше цели.");
+      return Tr(QT_TRANSLATE_NOOP("Messages", "В базе данных нет позиций дальше цели."));
     case Refusal::NoPlacementAtDistance:
-      return "В базе данных нет позиций на расстоянии " + std::to_string(distance) + ".";
+      return FillIn(Tr(QT_TRANSLATE_NOOP("Messages", "В базе данных нет позиций на расстоянии %1.")),
+                    {std::to_string(distance)});
     case Refusal::NoPlacementInBand:
-      return "Задачу такой сложности на расстоянии " + std::to_string(distance) + " найти не удалось.";
+      return FillIn(Tr(QT_TRANSLATE_NOOP("Messages", "Задачу такой сложности на расстоянии %1 найти не удалось.")),
+                    {std::to_string(distance)});
     case Refusal::None:
     case Refusal::NoSuchRow:
     case Refusal::NothingToUndo:
@@ -45,9 +60,11 @@ std::string OptimalLineText(const OptimalLineResult& line) {
 
 std::string BrokenLineText(const OptimalLineResult& line, const TPosition& from) {
   const TPosition& stop = line.steps.empty() ? from : line.steps.back().after;
-  return "База данных неполная или повреждена: оптимальная линия обрывается в позиции " + SquaresText(stop) +
-         " (номер " + std::to_string(RankPosition(stop)) + ", ходов до неё: " + std::to_string(line.steps.size()) +
-         ").";
+  return FillIn(
+      Tr(QT_TRANSLATE_NOOP("Messages",
+                           "База данных неполная или повреждена: оптимальная линия обрывается в позиции %1 (номер %2, "
+                           "ходов до неё: %3).")),
+      {SquaresText(stop), std::to_string(RankPosition(stop)), std::to_string(line.steps.size())});
 }
 
 std::string NotAPositionText(std::string_view text) {
@@ -59,13 +76,18 @@ std::string NotAPositionText(std::string_view text) {
   for (char ch : text.substr(0, cut)) excerpt += (ch == '\n' || ch == '\r' || ch == '\t') ? ' ' : ch;
   if (cut < text.size()) excerpt += "…";
   const std::string accepted =
-      "Позиция задаётся названиями полей от c3 до h8 через пробел или запятую (например, e8 f8 g8 h8 f7 g7 h7 g6 h6 "
-      "h5) или номером расстановки десяти фишек от 0 до " +
-      std::to_string(PositionCount - 1) + ".";
-  if (excerpt.find_first_not_of(' ') == std::string::npos) return "В буфере обмена нет текста. " + accepted;
-  return "В буфере обмена не позиция: «" + excerpt + "». " + accepted;
+      FillIn(Tr(QT_TRANSLATE_NOOP(
+                 "Messages",
+                 "Позиция задаётся названиями полей от c3 до h8 через пробел или запятую (например, e8 f8 g8 h8 f7 "
+                 "g7 h7 g6 h6 h5) или номером расстановки десяти фишек от 0 до %1.")),
+             {std::to_string(PositionCount - 1)});
+  if (excerpt.find_first_not_of(' ') == std::string::npos)
+    return FillIn(Tr(QT_TRANSLATE_NOOP("Messages", "В буфере обмена нет текста. %1")), {accepted});
+  return FillIn(Tr(QT_TRANSLATE_NOOP("Messages", "В буфере обмена не позиция: «%1». %2")), {excerpt, accepted});
 }
 
-std::string NewPuzzleQuestion(int largest) { return "Расстояние до цели (от 1 до " + std::to_string(largest) + "):"; }
+std::string NewPuzzleQuestion(int largest) {
+  return FillIn(Tr(QT_TRANSLATE_NOOP("Messages", "Расстояние до цели (от 1 до %1):")), {std::to_string(largest)});
+}
 
 }  // namespace zv

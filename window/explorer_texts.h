@@ -1,6 +1,6 @@
 #pragma once
 
-// The window's Russian texts for playing, the optimal line, positions as text
+// The window's texts for playing, the optimal line, positions as text
 // and new puzzles.
 
 #include <string>
@@ -14,6 +14,10 @@ namespace zv {
 
 inline constexpr std::string_view OptimalLineTitle = QT_TRANSLATE_NOOP("Messages", "Оптимальная линия");
 inline constexpr std::string_view NewPuzzleTitle = QT_TRANSLATE_NOOP("Messages", "Новая задача");
+
+// A caption the engine made (WrongPieceCountText, the build's progress), in
+// the language shown; any other, a distance, as it is.
+std::string CaptionText(std::string_view caption);
 
 // Why a key did nothing; empty for the refusals that only beep.
 std::string RefusalText(Refusal refusal, int distance = 0);

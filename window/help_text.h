@@ -14,24 +14,24 @@ namespace zv {
 
 inline constexpr std::string_view HelpTitle = QT_TRANSLATE_NOOP("Help", "Справка");
 
+// In the language shown.
 struct HelpRow {
-  std::string input;        // "Ctrl+Z", "щелчок по полю"
-  std::string_view action;  // what it does
+  std::string input;   // "Ctrl+Z", "щелчок по полю"
+  std::string action;  // what it does
 };
 
 struct HelpSection {
-  std::string_view title;
+  std::string title;
   std::vector<HelpRow> rows;
 };
 
-// The rules, one paragraph each.
+// The rules, one paragraph each, as written.
 const std::vector<std::string_view>& HelpRules();
 
 // The sections of the key tables: analysis, play, the window.
 std::vector<HelpSection> HelpSections();
 
-// The rules and the sections as one HTML page. translate turns each text
-// into the language shown.
-std::string HelpHtml(std::string (*translate)(std::string_view text) = nullptr);
+// The rules and the sections as one HTML page, in the language shown.
+std::string HelpHtml();
 
 }  // namespace zv

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTranslator>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -109,16 +110,16 @@ std::string SettingsProblem() {
   const QString file = beside.dir().filePath(Latin1(SettingsApplication) + '.' + beside.suffix());
   struct stat status {};
   if (::stat(QFile::encodeName(file).constData(), &status) == 0 && !S_ISREG(status.st_mode))
-    return file.toStdString() + ": not a regular file but " + FileTypeText(status.st_mode);
+    return MessageText(NotRegularFileProblem(file.toStdString(), status.st_mode));
   switch (Settings().status()) {
     case QSettings::NoError:
       return {};
     case QSettings::FormatError:
-      return file.toStdString() + ": not in the settings' format";
+      return TForm1::tr("%1 не в формате настроек").arg(file).toStdString();
     case QSettings::AccessError:
       break;
   }
-  return "cannot read " + file.toStdString();
+  return TForm1::tr("не удалось прочитать %1").arg(file).toStdString();
 }
 
 bool IsZoomStep(int percent) { return std::find(ZoomSteps.begin(), ZoomSteps.end(), percent) != ZoomSteps.end(); }
@@ -135,7 +136,38 @@ int ChoiceOfBand(Band band) {
                           PuzzleBandChoices.begin());
 }
 
+Language& Shown() {
+  static Language shown = Language::Russian;
+  return shown;
+}
+
+std::string TranslateWithQt(const char* context, const char* source, int n) {
+  return QCoreApplication::translate(context, source, nullptr, n).toStdString();
+}
+
+std::optional<Language> SavedLanguage() {
+  if (!SettingsProblem().empty()) return std::nullopt;
+  return LanguageOfCode(Settings().value(Latin1(LanguageSettingKey)).toString().toStdString());
+}
+
 }  // namespace
+
+void InstallWindowLanguage() {
+  InstallLanguage(WindowLanguage(SavedLanguage(), SystemLanguage(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                                                 std::getenv("LC_MESSAGES"), std::getenv("LANG"))));
+}
+
+void InstallLanguage(Language language) {
+  static QTranslator translator;
+  QCoreApplication::removeTranslator(&translator);
+  // Built in as resources.
+  if (translator.load(QStringLiteral(":/i18n/zorventala_%1.qm").arg(Latin1(LanguageCode(language)))))
+    QCoreApplication::installTranslator(&translator);
+  SetTranslateFunction(TranslateWithQt);
+  Shown() = language;
+}
+
+Language ShownLanguage() { return Shown(); }
 
 TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
   setFont(ui::WindowFont());
@@ -213,10 +245,7 @@ void TForm1::StepZoom(int direction) {
   SetZoom(*next);
 }
 
-void TForm1::ShowHelp() {
-  const std::string html = HelpHtml([](std::string_view text) { return Translated("Help", text).toStdString(); });
-  ui::ShowHelpWindow(this, tr("Справка").toStdString(), html, Zoom());
-}
+void TForm1::ShowHelp() { ui::ShowHelpWindow(this, Translated("Help", HelpTitle).toStdString(), HelpHtml(), Zoom()); }
 
 void TForm1::ShowAbout() {
   ui::ShowMessage(this, tr("Зорвентала %1\n\nРасстояния до цели всех 254 186 856 расстановок десяти фишек на доске "
@@ -228,30 +257,62 @@ void TForm1::ShowAbout() {
 void TForm1::CreateMenus() {
   for (const MenuId menuId : MenuBarOrder) {
     QMenu* menu = MenuBar()->addMenu(Translated(CommandsContext, MenuTitle(menuId)));
-    for (const Command& command : Commands()) {
-      if (command.menu != menuId) continue;
-      if (command.startsGroup) menu->addSeparator();
+    const auto add = [this](QMenu* to, const Command& command) {
+      if (command.startsGroup) to->addSeparator();
       QString text = Translated(CommandsContext, command.text);
       // The key is shown, not bound: keys reach the window's own handling,
       // which works whatever has the focus and on either keyboard layout.
       if (!command.keys.empty()) text += QLatin1Char('\t') + Translated(CommandsContext, KeyName(command.keys.front()));
-      QAction* action = menu->addAction(text);
+      QAction* action = to->addAction(text);
       action->setCheckable(command.checkable);
       const CommandId id = command.id;
       connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
       actions_[id] = action;
+    };
+    for (const Command& command : Commands())
+      if (command.menu == menuId && command.submenu.empty()) add(menu, command);
+    if (menuId == MenuId::View) {
+      menu->addSeparator();
+      auto* steps = new QActionGroup(menu);
+      for (const int step : ZoomSteps) {
+        QAction* action = menu->addAction(QStringLiteral("%1%").arg(step));
+        action->setCheckable(true);
+        steps->addAction(action);
+        connect(action, &QAction::triggered, this, [this, step] { SetZoom(step); });
+        zoomActions_.emplace_back(step, action);
+      }
     }
-    if (menuId != MenuId::View) continue;
-    menu->addSeparator();
-    auto* steps = new QActionGroup(menu);
-    for (const int step : ZoomSteps) {
-      QAction* action = menu->addAction(QStringLiteral("%1%").arg(step));
-      action->setCheckable(true);
-      steps->addAction(action);
-      connect(action, &QAction::triggered, this, [this, step] { SetZoom(step); });
-      zoomActions_.emplace_back(step, action);
+    // Submenus last, each once, under their first entry's separator.
+    std::map<std::string_view, QMenu*> submenus;
+    for (const Command& command : Commands()) {
+      if (command.menu != menuId || command.submenu.empty()) continue;
+      QMenu*& submenu = submenus[command.submenu];
+      if (!submenu) {
+        if (command.startsGroup) menu->addSeparator();
+        submenu = menu->addMenu(Translated(CommandsContext, command.submenu));
+        Command first = command;
+        first.startsGroup = false;
+        add(submenu, first);
+      } else {
+        add(submenu, command);
+      }
     }
   }
+  ShowLanguageChoice();
+}
+
+void TForm1::ShowLanguageChoice() {
+  const Language chosen = SavedLanguage().value_or(ShownLanguage());
+  actions_.at(CommandId::LanguageRussian)->setChecked(chosen == Language::Russian);
+  actions_.at(CommandId::LanguageEnglish)->setChecked(chosen == Language::English);
+}
+
+void TForm1::ChooseLanguage(Language language) {
+  if (settingsProblem_.empty()) Settings().setValue(Latin1(LanguageSettingKey), Latin1(LanguageCode(language)));
+  ShowLanguageChoice();
+  if (!settingsProblem_.empty()) return ui::ShowMessage(this, SettingsSkippedText(settingsProblem_));
+  if (language != ShownLanguage())
+    ui::ShowMessage(this, tr("Язык окна сменится при следующем запуске программы.").toStdString());
 }
 
 void TForm1::UpdateCommands() {
@@ -285,7 +346,7 @@ void TForm1::FormActivate() {
   if (databaseDir_) {
     baseDir_ = *databaseDir_;
     std::filesystem::create_directories(baseDir_, error);
-    if (error) ui::ShowMessage(this, DirectoryFailedText(baseDir_.string(), error.message()));
+    if (error) ui::ShowMessage(this, DirectoryFailedText(baseDir_.string(), SystemErrorReason(error.value())));
   } else {
     baseDir_ = std::filesystem::current_path(error);
     if (error) baseDir_ = ".";
@@ -293,7 +354,8 @@ void TForm1::FormActivate() {
   // Left by a build that was killed; one still running elsewhere keeps its file.
   RemoveStaleTemporaryFiles(DatabasePath(baseDir_));
   if (!std::filesystem::exists(DatabasePath(baseDir_), error) &&
-      ui::ConfirmYesNo(this, BuildQuestion, BuildQuestionDetail(baseDir_.string(), databaseDir_.has_value()))) {
+      ui::ConfirmYesNo(this, Translated("TForm1", BuildQuestion).toStdString(),
+                       BuildQuestionDetail(baseDir_.string(), databaseDir_.has_value()))) {
     // The store is created and loaded when the build has finished. What the
     // user did before the question belongs to the empty board, which the
     // build replaces: it is dropped.
@@ -323,21 +385,23 @@ void TForm1::Button5Click() {
 
 void TForm1::AskAndBuild() {
   if (baseDir_.empty()) return;  // start-up has not chosen the folder yet
-  if (!ui::ConfirmYesNo(this, BuildQuestion, BuildQuestionDetail(baseDir_.string(), databaseDir_.has_value()))) return;
+  if (!ui::ConfirmYesNo(this, Translated("TForm1", BuildQuestion).toStdString(),
+                        BuildQuestionDetail(baseDir_.string(), databaseDir_.has_value())))
+    return;
   if (playing_) LeavePlay();
   StartBuild();
 }
 
 void TForm1::StartBuild() {
-  if (const std::string problem = DirectoryWriteProblem(baseDir_); !problem.empty())
-    return ui::ShowMessage(this, BuildFailedText(problem));
+  if (const Message problem = DirectoryWriteMessage(baseDir_); !problem.Empty())
+    return ui::ShowMessage(this, BuildFailedText(MessageText(problem)));
   model_.SetLocked(true);
   UpdateCommands();
   builder_.Start(
       baseDir_,
       [this](const BuildProgress& progress) {
         QMetaObject::invokeMethod(
-            this, [this, caption = progress.caption] { SetCaption(caption); }, Qt::QueuedConnection);
+            this, [this, caption = progress.caption] { SetCaption(CaptionText(caption)); }, Qt::QueuedConnection);
       },
       [this](const BuildResult& result) {
         QMetaObject::invokeMethod(
@@ -352,7 +416,7 @@ void TForm1::BuildFinished(const BuildResult& result) {
   UpdateCommands();
   if (!result.completed) {
     // As when start-up fails before the store exists: analyses read 0.
-    ui::ShowMessage(this, BuildFailedText(result.error));
+    ui::ShowMessage(this, BuildFailedText(result.problem.Empty() ? result.error : MessageText(result.problem)));
     return;
   }
   model_.SetPosition(result.lastPosition);
@@ -368,7 +432,7 @@ void TForm1::CreateAndLoadStore() {
   try {
     store = std::make_unique<THuf>();
   } catch (const std::bad_alloc&) {
-    ui::ShowMessage(this, NoMemoryForStoreText);
+    ui::ShowMessage(this, Translated("Messages", NoMemoryForStoreText).toStdString());
     return;
   }
   std::optional<ui::TBusyCursor> busy(std::in_place);
@@ -443,7 +507,7 @@ void TForm1::FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, in
 
 void TForm1::AnalyzePosition() {
   const Analysis& analysis = model_.Analyze();
-  SetCaption(analysis.caption);
+  SetCaption(CaptionText(analysis.caption));
   if (!analysis.isPlacement) return;
   DisplayTable();
   Invalidate();
@@ -538,6 +602,10 @@ void TForm1::Run(CommandId id) {
       return StepZoom(-1);
     case CommandId::ZoomReset:
       return SetZoom(ZoomSteps.front());
+    case CommandId::LanguageRussian:
+      return ChooseLanguage(Language::Russian);
+    case CommandId::LanguageEnglish:
+      return ChooseLanguage(Language::English);
     case CommandId::ShowHelp:
       return ShowHelp();
     case CommandId::About:
@@ -626,7 +694,7 @@ void TForm1::ShowOptimalLine() {
   busy.reset();
   if (refusal != Refusal::None) return Refuse(refusal);
   if (!line.ok) return ui::ShowMessage(this, BrokenLineText(line, model_.Position()));
-  ui::ShowText(this, OptimalLineTitle, OptimalLineText(line));
+  ui::ShowText(this, Translated("Messages", OptimalLineTitle).toStdString(), OptimalLineText(line));
 }
 
 void TForm1::ShowHint() {
@@ -658,8 +726,8 @@ void TForm1::NewPuzzle() {
   std::vector<std::string> bands;
   for (const Band band : PuzzleBandChoices) bands.push_back(Translated("Play", PuzzleBandTitle(band)).toStdString());
   const std::optional<ui::NumberAndChoice> answer =
-      ui::AskNumberAndChoice(this, NewPuzzleTitle, NewPuzzleQuestion(largest), 1, largest,
-                             Translated("Messages", NewPuzzleBandQuestion).toStdString(), bands,
+      ui::AskNumberAndChoice(this, Translated("Messages", NewPuzzleTitle).toStdString(), NewPuzzleQuestion(largest), 1,
+                             largest, Translated("Messages", NewPuzzleBandQuestion).toStdString(), bands,
                              {std::clamp(lastPuzzleDistance_, 1, largest), ChoiceOfBand(puzzleBand_)});
   if (!answer) return;
   lastPuzzleDistance_ = answer->number;
@@ -753,7 +821,10 @@ void TForm1::ShowSolved() {
       ScoreLine(game_.StartPosition(), line, [&store](int32_t index) { return store.GetValue(index); });
   const std::string review =
       ReviewText(score, MeasureForReview(line), game_.Hints(), game_.Takebacks(), game_.Restarts());
-  if (ui::AskChoice(this, SolvedTitle, review, {NewPuzzleButton, CloseButton}) == 0) DrawPuzzle(game_.StartDistance());
+  if (ui::AskChoice(
+          this, Translated("Play", SolvedTitle).toStdString(), review,
+          {Translated("Play", NewPuzzleButton).toStdString(), Translated("Play", CloseButton).toStdString()}) == 0)
+    DrawPuzzle(game_.StartDistance());
 }
 
 ReviewDifficulty TForm1::MeasureForReview(const std::vector<SquareMove>& line) const {

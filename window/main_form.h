@@ -25,6 +25,7 @@
 #include "window/play_input.h"
 #include "window/play_texts.h"
 #include "window/play_view.h"
+#include "window/window_language.h"
 
 class QAction;
 class QLabel;
@@ -63,6 +64,17 @@ inline constexpr std::string_view ZoomSettingKey = "window/zoom";
 inline constexpr std::string_view PuzzleDistanceSettingKey = "puzzle/distance";
 inline constexpr std::string_view PuzzleBandSettingKey = "puzzle/band";
 inline constexpr int FirstPuzzleDistance = 10;
+// The language chosen under Вид → Язык, as LanguageCode writes it; none: the
+// system's.
+inline constexpr std::string_view LanguageSettingKey = "window/language";
+
+// Chooses the window's language (the saved choice, else the system's) and
+// makes Qt and the program's logic speak it. Before the first window.
+void InstallWindowLanguage();
+// Makes Qt and the program's logic speak language, whatever was chosen.
+void InstallLanguage(Language language);
+// The language the window speaks since it started.
+Language ShownLanguage();
 
 // Longer text on the clipboard is not a position: not worth reading through.
 inline constexpr std::size_t MaxPositionTextLength = 4096;
@@ -142,6 +154,9 @@ class TForm1 : public ui::TForm {
   void PastePosition();
   void NewPuzzle();
   void StepZoom(int direction);
+  // The saved choice of language, or the one shown, checked in the menu.
+  void ShowLanguageChoice();
+  void ChooseLanguage(Language language);
   void ShowHelp();
   // After a move played from the table the top row of the new table is the
   // selected one, so that Enter goes on with the best move.

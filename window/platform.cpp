@@ -52,7 +52,7 @@ QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), 
 QColor ToQColor(TColor c) { return QColor(c.r, c.g, c.b); }
 
 const QString& DialogTitle() {
-  static const QString title = QString::fromUtf8("Зорвентала");
+  static const QString title = QCoreApplication::translate("Dialogs", "Зорвентала");
   return title;
 }
 
@@ -534,8 +534,8 @@ bool ConfirmYesNo(QWidget* parent, std::string_view question, std::string_view d
   QMessageBox box(QMessageBox::Question, DialogTitle(), FromUtf8(question), QMessageBox::Yes | QMessageBox::No, parent);
   FollowZoom(box, parent);
   if (!detail.empty()) box.setInformativeText(FromUtf8(detail));
-  box.button(QMessageBox::Yes)->setText(QString::fromUtf8("Да"));
-  box.button(QMessageBox::No)->setText(QString::fromUtf8("Нет"));
+  box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("Dialogs", "Да"));
+  box.button(QMessageBox::No)->setText(QCoreApplication::translate("Dialogs", "Нет"));
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
@@ -568,7 +568,7 @@ void ShowText(QWidget* parent, std::string_view title, std::string_view text) {
   view->setTabStopDistance(QFontMetrics(view->font()).horizontalAdvance(QStringLiteral("00000000")));
   layout->addWidget(view);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-  buttons->button(QDialogButtonBox::Close)->setText(QString::fromUtf8("Закрыть"));
+  buttons->button(QDialogButtonBox::Close)->setText(QCoreApplication::translate("Dialogs", "Закрыть"));
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
   dialog.resize(Zoomed(240, ZoomOf(parent)), Zoomed(360, ZoomOf(parent)));
@@ -590,7 +590,7 @@ void ShowHelpWindow(QWidget* parent, std::string_view title, std::string_view ht
     view->setOpenLinks(false);
     layout->addWidget(view);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-    buttons->button(QDialogButtonBox::Close)->setText(QString::fromUtf8("Закрыть"));
+    buttons->button(QDialogButtonBox::Close)->setText(QCoreApplication::translate("Dialogs", "Закрыть"));
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
     layout->addWidget(buttons);
   }
@@ -626,8 +626,8 @@ TNumberAndChoiceDialog::TNumberAndChoiceDialog(QWidget* parent, std::string_view
   for (const std::string& text : choices) choice_->addItem(FromUtf8(text));
   if (shown.choice >= 0 && shown.choice < choice_->count()) choice_->setCurrentIndex(shown.choice);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("ОК"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("Отмена"));
+  buttons->button(QDialogButtonBox::Ok)->setText(QCoreApplication::translate("Dialogs", "ОК"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("Dialogs", "Отмена"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* form = new QFormLayout;

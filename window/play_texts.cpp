@@ -15,11 +15,20 @@ std::string OneDecimal(double value) {
   return std::string(text, end.ptr);
 }
 
+std::string Tr(std::string_view text, int n = -1) { return Translate("Play", text, n); }
+
+// A text with %n whose Russian noun follows n: the Russian form is chosen
+// here, and a translation picks its own form for n from each of the three.
+std::string TrCounted(int n, std::string_view one, std::string_view few, std::string_view many) {
+  return Tr(RussianPlural(n, one, few, many), n);
+}
+
 std::string DifficultyLine(const ReviewDifficulty& difficulty) {
   if (!difficulty.bits) return {};
-  std::string line = "Сложность: ";
-  if (difficulty.band != Band::None) line += std::string(PuzzleBandTitle(difficulty.band)) + ", ";
-  return line + OneDecimal(*difficulty.bits) + " бит\n";
+  const std::string bits = OneDecimal(*difficulty.bits);
+  if (difficulty.band == Band::None) return FillIn(Tr(QT_TRANSLATE_NOOP("Play", "Сложность: %1 бит")), {bits}) + "\n";
+  return FillIn(Tr(QT_TRANSLATE_NOOP("Play", "Сложность: %1, %2 бит")), {Tr(PuzzleBandTitle(difficulty.band)), bits}) +
+         "\n";
 }
 
 }  // namespace
@@ -47,12 +56,16 @@ std::string_view RussianPlural(int n, std::string_view one, std::string_view few
   return many;
 }
 
-std::string MovesCaption(int moves) { return "Ходов: " + std::to_string(moves); }
+std::string MovesCaption(int moves) {
+  return FillIn(Tr(QT_TRANSLATE_NOOP("Play", "Ходов: %1")), {std::to_string(moves)});
+}
 
 std::string SolvedCaption(int moves, int shortest) {
   // The shortest solution stands alone as a number: no noun follows it.
-  return "Решено за " + std::to_string(moves) + " " + std::string(RussianPlural(moves, "ход", "хода", "ходов")) +
-         " (кратчайшее решение " + std::to_string(shortest) + ")";
+  return FillIn(TrCounted(moves, QT_TRANSLATE_N_NOOP("Play", "Решено за %n ход (кратчайшее решение %1)"),
+                          QT_TRANSLATE_N_NOOP("Play", "Решено за %n хода (кратчайшее решение %1)"),
+                          QT_TRANSLATE_N_NOOP("Play", "Решено за %n ходов (кратчайшее решение %1)")),
+                {std::to_string(shortest)});
 }
 
 namespace {
@@ -72,25 +85,31 @@ std::string ReviewText(const LineScore& score, const ReviewDifficulty& difficult
   for (std::size_t k = 0; k < score.moves.size(); ++k) {
     const ScoredMove& move = score.moves[k];
     if (move.lost == 0) continue;
-    text += "ход " + std::to_string(k + 1) + ", " + move.notation + ": " + LossText(move.lost) + "\n";
+    text += FillIn(Tr(QT_TRANSLATE_NOOP("Play", "ход %1, %2: %3")),
+                   {std::to_string(k + 1), move.notation, LossText(move.lost)}) +
+            "\n";
     lostAny = true;
   }
-  if (!lostAny) text += QT_TRANSLATE_NOOP("Play", "Все ходы кратчайшие.\n");
-  text += "Единственных ходов на пути: " + std::to_string(difficulty.onlyMoves.Count()) +
-          ", найдено: " + std::to_string(difficulty.onlyMoves.Found()) + "\n";
-  text += "\nПодсказок: " + std::to_string(hints) + "\n";
-  text += "Ходов взято назад: " + std::to_string(takebacks) + "\n";
-  text +=
-      "Начато сначала: " + std::to_string(restarts) + " " + std::string(RussianPlural(restarts, "раз", "раза", "раз"));
+  if (!lostAny) text += Tr(QT_TRANSLATE_NOOP("Play", "Все ходы кратчайшие.")) + "\n";
+  text += FillIn(Tr(QT_TRANSLATE_NOOP("Play", "Единственных ходов на пути: %1, найдено: %2")),
+                 {std::to_string(difficulty.onlyMoves.Count()), std::to_string(difficulty.onlyMoves.Found())}) +
+          "\n";
+  text += '\n';
+  text += FillIn(Tr(QT_TRANSLATE_NOOP("Play", "Подсказок: %1")), {std::to_string(hints)}) + "\n";
+  text += FillIn(Tr(QT_TRANSLATE_NOOP("Play", "Ходов взято назад: %1")), {std::to_string(takebacks)}) + "\n";
+  text += TrCounted(restarts, QT_TRANSLATE_N_NOOP("Play", "Начато сначала: %n раз"),
+                    QT_TRANSLATE_N_NOOP("Play", "Начато сначала: %n раза"),
+                    QT_TRANSLATE_N_NOOP("Play", "Начато сначала: %n раз"));
   return text;
 }
 
 std::string PlayNeedsText(bool tenPieces, bool awayFromGoal, bool databaseLoaded) {
   std::string text;
-  if (!tenPieces) text += QT_TRANSLATE_NOOP("Play", "Для игры на доске нужно ровно 10 фишек.\n");
+  if (!tenPieces) text += Tr(QT_TRANSLATE_NOOP("Play", "Для игры на доске нужно ровно 10 фишек.")) + "\n";
   if (!awayFromGoal)
-    text += QT_TRANSLATE_NOOP("Play", "Фишки уже стоят на цели: расставьте задачу или возьмите новую (Ctrl+N).\n");
-  if (!databaseLoaded) text += QT_TRANSLATE_NOOP("Play", "Для игры нужна база данных, а она не загружена.\n");
+    text +=
+        Tr(QT_TRANSLATE_NOOP("Play", "Фишки уже стоят на цели: расставьте задачу или возьмите новую (Ctrl+N).")) + "\n";
+  if (!databaseLoaded) text += Tr(QT_TRANSLATE_NOOP("Play", "Для игры нужна база данных, а она не загружена.")) + "\n";
   if (!text.empty()) text.pop_back();
   return text;
 }

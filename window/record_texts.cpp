@@ -1,29 +1,44 @@
 #include "window/record_texts.h"
 
+#include "window/translate.h"
+
 namespace zv {
 
-std::string RecordProblemText(const RecordProblem& problem, const std::string& file) {
-  const std::string record = "Файл записи игр " + file;
-  switch (problem.fault) {
+namespace {
+
+std::string_view ProblemPattern(RecordFault fault) {
+  switch (fault) {
     case RecordFault::None:
-      return "";
+      return {};
     case RecordFault::Damaged:
-      return record + " повреждён. Он оставлен как есть, игры не записываются.";
+      return QT_TRANSLATE_NOOP("Messages", "Файл записи игр %1 повреждён. Он оставлен как есть, игры не записываются.");
     case RecordFault::Foreign:
-      return "Файл " + file + " — не запись игр этой программы. Он оставлен как есть, игры не записываются.";
+      return QT_TRANSLATE_NOOP("Messages",
+                               "Файл %1 — не запись игр этой программы. Он оставлен как есть, игры не записываются.");
     case RecordFault::Newer:
-      return record + " записан более новой версией программы. Он оставлен как есть, игры не записываются.";
+      return QT_TRANSLATE_NOOP(
+          "Messages",
+          "Файл записи игр %1 записан более новой версией программы. Он оставлен как есть, игры не "
+          "записываются.");
     case RecordFault::Locked:
-      return record + " занят другой программой. Игры не записываются.";
+      return QT_TRANSLATE_NOOP("Messages", "Файл записи игр %1 занят другой программой. Игры не записываются.");
     case RecordFault::ReadOnly:
-      return record + " недоступен для записи. Игры не записываются.";
+      return QT_TRANSLATE_NOOP("Messages", "Файл записи игр %1 недоступен для записи. Игры не записываются.");
     case RecordFault::WriteFailed:
-      return "Не удалось дописать " + file + " (нет места на диске?). Последнее изменение задачи не записано.";
+      return QT_TRANSLATE_NOOP("Messages",
+                               "Не удалось дописать %1 (нет места на диске?). Последнее изменение задачи не записано.");
     case RecordFault::Missing:
     case RecordFault::CannotOpen:
       break;
   }
-  return "Не удалось открыть " + file + ". Игры не записываются.";
+  return QT_TRANSLATE_NOOP("Messages", "Не удалось открыть %1. Игры не записываются.");
+}
+
+}  // namespace
+
+std::string RecordProblemText(const RecordProblem& problem, const std::string& file) {
+  const std::string_view pattern = ProblemPattern(problem.fault);
+  return pattern.empty() ? std::string() : FillIn(Translate("Messages", pattern), {file});
 }
 
 }  // namespace zv

@@ -5,6 +5,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -23,10 +24,13 @@
 
 #include "database/difficulty.h"
 #include "window/play_texts.h"
+#include "window/translate.h"
 
 namespace zv {
 
 namespace {
+
+QString Tr(const char* text) { return QCoreApplication::translate("Statistics", text); }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -58,9 +62,11 @@ QString LocalTime(const std::string& iso) {
 }
 
 QString Outcome(const PuzzleEntry& puzzle) {
-  if (puzzle.solved) return puzzle.movesLost == 0 ? "решена оптимально" : "решена";
-  if (puzzle.state == PuzzleState::Ended) return "не решена";
-  return "не закончена";
+  if (puzzle.solved)
+    return puzzle.movesLost == 0 ? Tr(QT_TRANSLATE_NOOP("Statistics", "решена оптимально"))
+                                 : Tr(QT_TRANSLATE_NOOP("Statistics", "решена"));
+  if (puzzle.state == PuzzleState::Ended) return Tr(QT_TRANSLATE_NOOP("Statistics", "не решена"));
+  return Tr(QT_TRANSLATE_NOOP("Statistics", "не закончена"));
 }
 
 }  // namespace
@@ -78,11 +84,11 @@ std::string PlayTimeText(double seconds) {
 
 std::string BandName(const std::string& band) {
   const std::optional<Band> known = ParseBand(band);
-  return known ? std::string(PuzzleBandTitle(*known)) : band;
+  return known ? Translate("Play", PuzzleBandTitle(*known)) : band;
 }
 
 TStatisticsWindow::TStatisticsWindow(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Статистика");
+  setWindowTitle(Tr(QT_TRANSLATE_NOOP("Statistics", "Статистика")));
   resize(760, 620);
   tabs_ = new QTabWidget;
 
@@ -91,33 +97,42 @@ TStatisticsWindow::TStatisticsWindow(QWidget* parent) : QDialog(parent) {
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lostChart_ = new QChartView;
   lostChart_->setMinimumHeight(220);
-  perDistance_ = MakeTable({"Расстояние", "Сыграно", "Решено", "Оптимально", "Потеряно ходов, в среднем",
-                            "Время, в среднем", "Лучшее время"});
+  perDistance_ = MakeTable(
+      {Tr(QT_TRANSLATE_NOOP("Statistics", "Расстояние")), Tr(QT_TRANSLATE_NOOP("Statistics", "Сыграно")),
+       Tr(QT_TRANSLATE_NOOP("Statistics", "Решено")), Tr(QT_TRANSLATE_NOOP("Statistics", "Оптимально")),
+       Tr(QT_TRANSLATE_NOOP("Statistics", "Потеряно ходов, в среднем")),
+       Tr(QT_TRANSLATE_NOOP("Statistics", "Время, в среднем")), Tr(QT_TRANSLATE_NOOP("Statistics", "Лучшее время"))});
   perBand_ =
-      MakeTable({"Сложность", "Сыграно", "Решено", "Оптимально", "Потеряно ходов, в среднем", "Время, в среднем"});
-  recent_ = MakeTable({"Начало", "Расстояние", "Сложность", "Ходов", "Потеряно", "Время", "Итог"});
-  recent_->setToolTip("Двойной щелчок — сыграть задачу заново");
+      MakeTable({Tr(QT_TRANSLATE_NOOP("Statistics", "Сложность")), Tr(QT_TRANSLATE_NOOP("Statistics", "Сыграно")),
+                 Tr(QT_TRANSLATE_NOOP("Statistics", "Решено")), Tr(QT_TRANSLATE_NOOP("Statistics", "Оптимально")),
+                 Tr(QT_TRANSLATE_NOOP("Statistics", "Потеряно ходов, в среднем")),
+                 Tr(QT_TRANSLATE_NOOP("Statistics", "Время, в среднем"))});
+  recent_ = MakeTable({Tr(QT_TRANSLATE_NOOP("Statistics", "Начало")), Tr(QT_TRANSLATE_NOOP("Statistics", "Расстояние")),
+                       Tr(QT_TRANSLATE_NOOP("Statistics", "Сложность")), Tr(QT_TRANSLATE_NOOP("Statistics", "Ходов")),
+                       Tr(QT_TRANSLATE_NOOP("Statistics", "Потеряно")), Tr(QT_TRANSLATE_NOOP("Statistics", "Время")),
+                       Tr(QT_TRANSLATE_NOOP("Statistics", "Итог"))});
+  recent_->setToolTip(Tr(QT_TRANSLATE_NOOP("Statistics", "Двойной щелчок — сыграть задачу заново")));
   connect(recent_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
     if (row >= 0 && row < static_cast<int>(recentIndices_.size()) && onPlayAgain)
       onPlayAgain(recentIndices_[static_cast<std::size_t>(row)]);
   });
   auto* figures = new QTabWidget;
-  figures->addTab(perDistance_, "По расстоянию");
-  figures->addTab(perBand_, "По сложности");
-  figures->addTab(recent_, "Последние задачи");
+  figures->addTab(perDistance_, Tr(QT_TRANSLATE_NOOP("Statistics", "По расстоянию")));
+  figures->addTab(perBand_, Tr(QT_TRANSLATE_NOOP("Statistics", "По сложности")));
+  figures->addTab(recent_, Tr(QT_TRANSLATE_NOOP("Statistics", "Последние задачи")));
   auto* split = new QSplitter(Qt::Vertical);
   split->addWidget(lostChart_);
   split->addWidget(figures);
   auto* playerLayout = new QVBoxLayout(player);
   playerLayout->addWidget(summary_);
   playerLayout->addWidget(split, 1);
-  tabs_->addTab(player, "Игрок");
+  tabs_->addTab(player, Tr(QT_TRANSLATE_NOOP("Statistics", "Игрок")));
 
   countsChart_ = new QChartView;
-  tabs_->addTab(countsChart_, "База данных");
+  tabs_->addTab(countsChart_, Tr(QT_TRANSLATE_NOOP("Statistics", "База данных")));
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-  buttons->button(QDialogButtonBox::Close)->setText("Закрыть");
+  buttons->button(QDialogButtonBox::Close)->setText(Tr(QT_TRANSLATE_NOOP("Statistics", "Закрыть")));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_, 1);
@@ -125,18 +140,23 @@ TStatisticsWindow::TStatisticsWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void TStatisticsWindow::Show(const RecordStatistics& s, const std::vector<int64_t>& countsPerDistance) {
-  QString summary =
-      QString("Сыграно задач: %1, решено: %2, из них оптимально: %3.\n").arg(s.played).arg(s.solved).arg(s.optimal);
-  summary +=
-      QString("Оптимальных решений подряд: сейчас %1, лучшая серия %2.\n").arg(s.currentStreak).arg(s.bestStreak);
+  QString summary = Tr(QT_TRANSLATE_NOOP("Statistics", "Сыграно задач: %1, решено: %2, из них оптимально: %3.\n"))
+                        .arg(s.played)
+                        .arg(s.solved)
+                        .arg(s.optimal);
+  summary += Tr(QT_TRANSLATE_NOOP("Statistics", "Оптимальных решений подряд: сейчас %1, лучшая серия %2.\n"))
+                 .arg(s.currentStreak)
+                 .arg(s.bestStreak);
   if (s.hardestOptimal) {
     const PuzzleEntry& h = *s.hardestOptimal;
-    summary += QString("Самая трудная решённая оптимально: задача %1, расстояние %2").arg(h.index).arg(h.distance);
-    if (h.bits) summary += QString(", %1 бит").arg(*h.bits, 0, 'f', 1);
+    summary += Tr(QT_TRANSLATE_NOOP("Statistics", "Самая трудная решённая оптимально: задача %1, расстояние %2"))
+                   .arg(h.index)
+                   .arg(h.distance);
+    if (h.bits) summary += Tr(QT_TRANSLATE_NOOP("Statistics", ", %1 бит")).arg(*h.bits, 0, 'f', 1);
     if (h.band) summary += ", " + Q(BandName(*h.band)).toLower();
     summary += ".";
   } else {
-    summary += "Оптимально решённых задач пока нет.";
+    summary += Tr(QT_TRANSLATE_NOOP("Statistics", "Оптимально решённых задач пока нет."));
   }
   summary_->setText(summary);
 
@@ -176,12 +196,13 @@ void TStatisticsWindow::Show(const RecordStatistics& s, const std::vector<int64_
 
 void TStatisticsWindow::ShowLostChart(const std::vector<LostPoint>& points) {
   auto* chart = new QChart;
-  chart->setTitle(points.empty() ? "Решённых задач пока нет" : "Потеряно ходов в каждой решённой задаче");
+  chart->setTitle(points.empty() ? Tr(QT_TRANSLATE_NOOP("Statistics", "Решённых задач пока нет"))
+                                 : Tr(QT_TRANSLATE_NOOP("Statistics", "Потеряно ходов в каждой решённой задаче")));
   auto* lost = new QLineSeries;
-  lost->setName("Потеряно ходов");
+  lost->setName(Tr(QT_TRANSLATE_NOOP("Statistics", "Потеряно ходов")));
   lost->setPointsVisible(true);
   auto* mean = new QLineSeries;
-  mean->setName("Среднее");
+  mean->setName(Tr(QT_TRANSLATE_NOOP("Statistics", "Среднее")));
   int most = 1;
   for (std::size_t k = 0; k < points.size(); ++k) {
     lost->append(static_cast<double>(k + 1), points[k].movesLost);
@@ -191,11 +212,11 @@ void TStatisticsWindow::ShowLostChart(const std::vector<LostPoint>& points) {
   chart->addSeries(lost);
   chart->addSeries(mean);
   auto* x = new QValueAxis;
-  x->setTitleText("Задача");
+  x->setTitleText(Tr(QT_TRANSLATE_NOOP("Statistics", "Задача")));
   x->setLabelFormat("%d");
   x->setRange(1, std::max<double>(2, static_cast<double>(points.size())));
   auto* y = new QValueAxis;
-  y->setTitleText("Ходов");
+  y->setTitleText(Tr(QT_TRANSLATE_NOOP("Statistics", "Ходов")));
   y->setLabelFormat("%d");
   y->setRange(0, most);
   chart->addAxis(x, Qt::AlignBottom);
@@ -211,9 +232,10 @@ void TStatisticsWindow::ShowLostChart(const std::vector<LostPoint>& points) {
 
 void TStatisticsWindow::ShowCountsChart(const std::vector<int64_t>& counts) {
   auto* chart = new QChart;
-  chart->setTitle(counts.empty() ? "База данных не загружена" : "Позиций на каждом расстоянии до цели");
+  chart->setTitle(counts.empty() ? Tr(QT_TRANSLATE_NOOP("Statistics", "База данных не загружена"))
+                                 : Tr(QT_TRANSLATE_NOOP("Statistics", "Позиций на каждом расстоянии до цели")));
   chart->legend()->hide();
-  auto* set = new QBarSet("Позиций");
+  auto* set = new QBarSet(Tr(QT_TRANSLATE_NOOP("Statistics", "Позиций")));
   QStringList distances;
   int64_t most = 1;
   for (std::size_t d = 0; d < counts.size(); ++d) {
@@ -226,12 +248,12 @@ void TStatisticsWindow::ShowCountsChart(const std::vector<int64_t>& counts) {
   chart->addSeries(series);
   auto* x = new QBarCategoryAxis;
   x->append(distances);
-  x->setTitleText("Расстояние");
+  x->setTitleText(Tr(QT_TRANSLATE_NOOP("Statistics", "Расстояние")));
   auto* y = new QValueAxis;
   y->setRange(0, static_cast<double>(most));
   y->applyNiceNumbers();
   y->setLabelFormat("%.0f");
-  y->setTitleText("Позиций");
+  y->setTitleText(Tr(QT_TRANSLATE_NOOP("Statistics", "Позиций")));
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   series->attachAxis(x);

@@ -64,7 +64,7 @@ class WindowFaultTest : public WindowHarness {
     Start(form);
     QVERIFY(questions_.empty());  // something is there: no offer to compute
     QCOMPARE(messages_.size(), std::size_t{1});
-    QVERIFY2(QString::fromStdString(messages_[0]).contains(QStringLiteral("not a regular file but a FIFO")),
+    QVERIFY2(QString::fromStdString(messages_[0]).contains(QString::fromUtf8("это не обычный файл, а канал FIFO")),
              messages_[0].c_str());
     QVERIFY(!form.Model().DatabaseLoaded());
     QVERIFY(PixelAt(Grab(form), 30, 230) == BoardLightColor);
@@ -87,7 +87,7 @@ class WindowFaultTest : public WindowHarness {
     Start(form);
     SetPausePointHook(nullptr);
     QCOMPARE(messages_.size(), std::size_t{1});
-    QVERIFY2(QString::fromStdString(messages_[0]).contains(QStringLiteral("it changed while it was being read")),
+    QVERIFY2(QString::fromStdString(messages_[0]).contains(QString::fromUtf8("он изменился во время чтения")),
              messages_[0].c_str());
   }
 
@@ -105,12 +105,9 @@ class WindowFaultTest : public WindowHarness {
   void unusableSettings_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a FIFO") << "fifo"
-                            << "not a regular file but a FIFO";
-    QTest::newRow("a directory") << "directory"
-                                 << "not a regular file but a directory";
-    QTest::newRow("no read permission") << "unreadable"
-                                        << "cannot read";
+    QTest::newRow("a FIFO") << "fifo" << QString::fromUtf8("это не обычный файл, а канал FIFO");
+    QTest::newRow("a directory") << "directory" << QString::fromUtf8("это не обычный файл, а папка");
+    QTest::newRow("no read permission") << "unreadable" << QString::fromUtf8("не удалось прочитать");
   }
 
   // Settings that cannot be read are skipped with a message; a FIFO is not
@@ -168,7 +165,7 @@ class WindowFaultTest : public WindowHarness {
     QCOMPARE(questions_.size(), std::size_t{1});
     QCOMPARE(messages_.size(), std::size_t{1});
     QVERIFY2(QString::fromStdString(messages_[0])
-                 .startsWith(QString::fromUtf8("Не удалось рассчитать базу данных: cannot write to ")),
+                 .startsWith(QString::fromUtf8("Не удалось рассчитать базу данных: нельзя записать в ")),
              messages_[0].c_str());
     QCOMPARE(fake.calls.load(), 0);
     QVERIFY(!form.BuildRunning());

@@ -311,6 +311,8 @@ template <class Test>
 int RunWindowTests(int argc, char** argv) {
   QApplication app(argc, argv);
   ui::ConfigureApplication(app);
+  // In Russian, the engine's messages too, whatever the locale.
+  InstallLanguage(Language::Russian);
   Test test;
   return QTest::qExec(&test, argc, argv);
 }

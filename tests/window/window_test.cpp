@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -574,10 +575,17 @@ class WindowTest : public WindowHarness {
     tooLong.fileSize += 3;
     QVERIFY(QString::fromStdString(LoadProblemsText(tooLong)).contains(QString::fromUtf8("слишком длинный")));
     LoadResult unreadable;
-    unreadable.readError = "cannot open x: Permission denied";
+    unreadable.FailToRead({"cannot open %1: %2", {"x"}, EACCES});
     const QString text = QString::fromStdString(LoadProblemsText(unreadable));
-    QVERIFY(text.contains(QString::fromUtf8("Ошибка чтения базы данных: cannot open x: Permission denied")));
-    QVERIFY(!text.contains(QString::fromUtf8("удалите")));
+    QCOMPARE(text, QString::fromUtf8("Ошибка чтения базы данных: не удалось открыть x: нет доступа.\n"));
+    LoadResult damaged = clean;
+    damaged.damagedCount = 2;
+    damaged.firstDamagedIndex = 13;
+    damaged.firstDamagedValue = 99;
+    QCOMPARE(QString::fromStdString(LoadProblemsText(damaged)),
+             QString::fromUtf8("База данных повреждена: байтов больше 31 — 2, первый по смещению 13 (значение 99). Эти "
+                               "расстояния считаются равными 0.\nЧтобы рассчитать базу заново, удалите файл "
+                               "Зорвентала.dat и запустите программу."));
   }
 };
 
