@@ -43,20 +43,10 @@
 #include "database/difficulty.h"
 #include "database/mapped_store.h"
 #include "database/stores.h"
+#include "timing.h"
 
 namespace zv {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 bool OpenStore(const std::filesystem::path& dir, MappedStore& store) {
   if (store.Open(DatabasePath(dir), MappedFile::Access::Everything).Clean()) return true;

@@ -29,20 +29,10 @@
 #include "database/analysis.h"
 #include "database/mapped_store.h"
 #include "database/stores.h"
+#include "timing.h"
 
 namespace zv {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // The placement of the example in the README, at distance 3.
 constexpr int32_t ExampleIndex = 47858;

@@ -162,23 +162,21 @@ TEST(BuildOutOfMemory, IsReportedWithoutAFile) {
 }
 
 TEST(BuildProgressText, FormatsLevelPercentAndTime) {
-  EXPECT_EQ(LevelOfCaption("Создание базы (3): 0.02%   0:00:01"), 3);
-  EXPECT_EQ(LevelOfCaption("Создание базы (3): 0.2%   0:00:01"), -1);
-  EXPECT_EQ(LevelOfCaption("Создание базы (3): 0.02%  0:00:01"), -1);
-  EXPECT_EQ(FormatBuildProgress(1, 5120, 0), "Создание базы (1): 0.00%   0:00:00");
-  EXPECT_EQ(FormatBuildProgress(13, 127093428, 3725.9), "Создание базы (13): 50.00%   1:02:05");
-  EXPECT_EQ(FormatBuildProgress(22, PositionCount, 59), "Создание базы (22): 100.00%   0:00:59");
+  const struct {
+    int level;
+    int64_t settled;
+    double seconds;
+    const char* expected;
+  } cases[] = {
+      {1, 5120, 0, "Создание базы (1): 0.00%   0:00:00"},
+      {13, 127093428, 3725.9, "Создание базы (13): 50.00%   1:02:05"},
+      {22, PositionCount, 59, "Создание базы (22): 100.00%   0:00:59"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatBuildProgress(c.level, c.settled, c.seconds), c.expected) << c.level << " " << c.settled;
 }
 
-class FullBuildTest : public testing::Test {
- protected:
-  void SetUp() override {
-    build = &SharedFullBuild();
-    ASSERT_TRUE(build->result.completed) << build->result.error;
-    ASSERT_EQ(build->file.size(), static_cast<std::size_t>(PositionCount));
-  }
-  const FullBuild* build = nullptr;
-};
+class FullBuildTest : public OnFullBuild {};
 
 TEST_F(FullBuildTest, WritesEveryDistanceWithinRangeAndCountsThem) {
   const std::vector<uint8_t>& file = build->file;

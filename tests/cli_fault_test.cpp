@@ -339,6 +339,46 @@ FaultCase UnwritableAnswer(const char* name, std::vector<std::string> args, Outp
           .sweeps = sweeps};
 }
 
+// What lies under the database's name is not a regular file: the command
+// refuses it and leaves it there.
+FaultCase NotARegularFile(const char* name, std::vector<std::string> args, std::string (*prepare)(const fs::path& dir),
+                          const char* what) {
+  return {.name = name,
+          .args = std::move(args),
+          .prepare = prepare,
+          .status = 1,
+          .message = std::string("not a regular file but ") + what};
+}
+
+// The file cut to `size` bytes while the command is stopped at the pause
+// point `stopAt`: the change is reported and nothing is answered.
+FaultCase CutShortWhileStopped(const char* name, std::vector<std::string> args, const char* stopAt, uintmax_t size,
+                               const char* message, bool sweeps = false) {
+  return {.name = name,
+          .args = std::move(args),
+          .prepare = ZeroDatabase,
+          .status = 1,
+          .message = message,
+          .during = [size](pid_t pid, const fs::path& dir, int) { CutShortAndContinue(pid, dir, size); },
+          .environment = {std::string("ZV_STOP_AT=") + stopAt},
+          .pausePoints = true,
+          .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
+          .sweeps = sweeps};
+}
+
+// A variable that verify once read changes nothing: every placement is
+// checked, and an all-zero file is not sound.
+FaultCase VerifyIgnores(const char* name, const char* variable) {
+  return {.name = name,
+          .args = {"verify", "--dir", "DIR"},
+          .prepare = ZeroDatabase,
+          .status = 1,
+          .message = "is not a sound database",
+          .environment = {variable},
+          .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
+          .sweeps = true};
+}
+
 const FaultCase Cases[] = {
     {.name = "ThreadsRefused",
      .args = {"build", "--dir", "DIR"},
@@ -411,55 +451,16 @@ const FaultCase Cases[] = {
      .environment = {"ZV_PAUSE_AFTER_WRITE_MS=50"},
      .pausePoints = true,
      .sweeps = true},
-    {.name = "AFifoAnalyze",
-     .args = {"analyze", "--dir", "DIR", "h5", "g6", "h6", "f7", "g7", "h7", "e8", "f8", "g8", "h8"},
-     .prepare = FifoUnderTheName,
-     .status = 1,
-     .message = "not a regular file but a FIFO"},
-    {.name = "AFifoAnalyzeBatch",
-     .args = {"analyze", "--dir", "DIR", "--batch"},
-     .prepare = FifoUnderTheName,
-     .status = 1,
-     .message = "not a regular file but a FIFO"},
-    {.name = "AFifoStats",
-     .args = {"stats", "--dir", "DIR"},
-     .prepare = FifoUnderTheName,
-     .status = 1,
-     .message = "not a regular file but a FIFO"},
-    {.name = "AFifoVerify",
-     .args = {"verify", "--dir", "DIR"},
-     .prepare = FifoUnderTheName,
-     .status = 1,
-     .message = "not a regular file but a FIFO"},
-    {.name = "ADirectoryStats",
-     .args = {"stats", "--dir", "DIR"},
-     .prepare = DirectoryUnderTheName,
-     .status = 1,
-     .message = "not a regular file but a directory"},
-    {.name = "ADirectoryBuildForce",
-     .args = {"build", "--dir", "DIR", "--force"},
-     .prepare = DirectoryUnderTheName,
-     .status = 1,
-     .message = "is not a regular file but a directory; it cannot be replaced"},
+    NotARegularFile("AFifoAnalyze", {"analyze", "--dir", "DIR", Goal}, FifoUnderTheName, "a FIFO"),
+    NotARegularFile("AFifoAnalyzeBatch", {"analyze", "--dir", "DIR", "--batch"}, FifoUnderTheName, "a FIFO"),
+    NotARegularFile("AFifoStats", {"stats", "--dir", "DIR"}, FifoUnderTheName, "a FIFO"),
+    NotARegularFile("AFifoVerify", {"verify", "--dir", "DIR"}, FifoUnderTheName, "a FIFO"),
+    NotARegularFile("ADirectoryStats", {"stats", "--dir", "DIR"}, DirectoryUnderTheName, "a directory"),
+    NotARegularFile("ADirectoryBuildForce", {"build", "--dir", "DIR", "--force"}, DirectoryUnderTheName,
+                    "a directory; it cannot be replaced"),
 
-    // Variables once read by verify change nothing: every placement is
-    // checked, and an all-zero file is not sound.
-    {.name = "VerifyIgnoresZV_EXP_T",
-     .args = {"verify", "--dir", "DIR"},
-     .prepare = ZeroDatabase,
-     .status = 1,
-     .message = "is not a sound database",
-     .environment = {"ZV_EXP_T=0"},
-     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
-     .sweeps = true},
-    {.name = "VerifyIgnoresZV_EXP_ITEMS",
-     .args = {"verify", "--dir", "DIR"},
-     .prepare = ZeroDatabase,
-     .status = 1,
-     .message = "is not a sound database",
-     .environment = {"ZV_EXP_ITEMS=0"},
-     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
-     .sweeps = true},
+    VerifyIgnores("VerifyIgnoresZV_EXP_T", "ZV_EXP_T=0"),
+    VerifyIgnores("VerifyIgnoresZV_EXP_ITEMS", "ZV_EXP_ITEMS=0"),
     {.name = "VerifyIgnoresZV_EXP_FROM",
      .args = {"verify", "--dir", "DIR", "--json"},
      .prepare = ZeroDatabase,
@@ -511,35 +512,13 @@ const FaultCase Cases[] = {
            EXPECT_EQ(lines.size(), 20u) << out;
            for (const std::string& line : lines) EXPECT_TRUE(line.starts_with("{\"squares\":")) << line;
          }},
-    {.name = "CutShortDuringVerify",
-     .args = {"verify", "--dir", "DIR"},
-     .prepare = ZeroDatabase,
-     .status = 1,
-     .message = "changed while it was being read: it has 1000 bytes now",
-     .during = [](pid_t pid, const fs::path& dir, int) { CutShortAndContinue(pid, dir, 1000); },
-     .environment = {"ZV_STOP_AT=mapped"},
-     .pausePoints = true,
-     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); },
-     .sweeps = true},
-    {.name = "CutShortDuringRandom",
-     .args = {"random", "--dir", "DIR", "--distance", "0", "--seed", "1"},
-     .prepare = ZeroDatabase,
-     .status = 1,
-     .message = "changed while it was being read: it has 1000 bytes now",
-     .during = [](pid_t pid, const fs::path& dir, int) { CutShortAndContinue(pid, dir, 1000); },
-     .environment = {"ZV_STOP_AT=mapped"},
-     .pausePoints = true,
-     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); }},
+    CutShortWhileStopped("CutShortDuringVerify", {"verify", "--dir", "DIR"}, "mapped", 1000,
+                         "changed while it was being read: it has 1000 bytes now", true),
+    CutShortWhileStopped("CutShortDuringRandom", {"random", "--dir", "DIR", "--distance", "0", "--seed", "1"}, "mapped",
+                         1000, "changed while it was being read: it has 1000 bytes now"),
     // Read, not mapped: a short read is an error.
-    {.name = "CutShortDuringStats",
-     .args = {"stats", "--dir", "DIR"},
-     .prepare = ZeroDatabase,
-     .status = 1,
-     .message = "it changed while it was being read",
-     .during = [](pid_t pid, const fs::path& dir, int) { CutShortAndContinue(pid, dir, 100'000'000); },
-     .environment = {"ZV_STOP_AT=read"},
-     .pausePoints = true,
-     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); }},
+    CutShortWhileStopped("CutShortDuringStats", {"stats", "--dir", "DIR"}, "read", 100'000'000,
+                         "it changed while it was being read"),
 
     {.name = "BatchReaderGoneWithSigpipeIgnored",
      .args = {"analyze", "--dir", "DIR", "--batch"},

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -40,6 +42,13 @@ CliRun Cli(std::vector<std::string> args, const std::string& input = "") {
   std::ostringstream out, err;
   const int status = RunCli(args, in, out, err);
   return {status, out.str(), err.str()};
+}
+
+// A case's arguments as they would be typed, for the message of a failure.
+std::string JoinedArguments(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& a : args) text += (text.empty() ? "" : " ") + a;
+  return text;
 }
 
 TEST(Cli, IndexAndSquares) {
@@ -118,9 +127,10 @@ TEST(Cli, BadInputIsReportedWithStatusTwo) {
   };
   for (const auto& args : cases) {
     const CliRun run = Cli(args);
-    EXPECT_EQ(run.status, ExitBadUsage) << (args.empty() ? "" : args[0]);
-    EXPECT_TRUE(run.out.empty());
-    EXPECT_FALSE(run.err.empty());
+    const std::string named = "zorventala-cli " + JoinedArguments(args);
+    EXPECT_EQ(run.status, ExitBadUsage) << named;
+    EXPECT_TRUE(run.out.empty()) << named;
+    EXPECT_FALSE(run.err.empty()) << named;
   }
 }
 
@@ -132,35 +142,6 @@ TEST(Cli, VersionIsTheProjectVersion) {
   EXPECT_NE(Cli({"--help"}).out.find("--version"), std::string::npos);
 }
 
-TEST(Cli, HelpListsTheCommands) {
-  const CliRun run = Cli({"--help"});
-  EXPECT_EQ(run.status, ExitOk);
-  for (const char* text : {"index POSITION",
-                           "squares POSITION",
-                           "moves POSITION",
-                           "build [--dir DIR | --user-data] [--force]",
-                           "analyze [--dir DIR] [--json] POSITION",
-                           "analyze [--dir DIR] --batch",
-                           "solve [--dir DIR] [--json] POSITION",
-                           "--json",
-                           "--batch",
-                           "random --distance K [--seed S] [--dir DIR]",
-                           "verify [--dir DIR]",
-                           "stats [--dir DIR]",
-                           "--dir DIR",
-                           "--force",
-                           "--distance K",
-                           "--seed S",
-                           "Зорвентала.dat",
-                           "difficulty [--dir DIR] [--json] POSITION",
-                           "--band easy|medium|hard",
-                           "onlyMoves",
-                           "bits",
-                           "band",
-                           "a sample of 500"})
-    EXPECT_NE(run.out.find(text), std::string::npos) << text;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -169,6 +150,62 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+// The first word of each line of a section that starts with `lead` and
+// then a word: the section runs from the line `heading` to a blank line (in
+// the help) or to the next heading of its level (on the reference page).
+std::set<std::string> FirstWords(const std::vector<std::string>& lines, const std::string& heading,
+                                 std::string_view lead) {
+  std::set<std::string> words;
+  const bool page = heading.starts_with("## ");
+  auto at = std::find(lines.begin(), lines.end(), heading);
+  if (at == lines.end()) return words;
+  for (++at; at != lines.end() && (page ? !at->starts_with("## ") : !at->empty()); ++at) {
+    if (!at->starts_with(lead) || at->size() <= lead.size() || (*at)[lead.size()] == ' ') continue;
+    std::istringstream line(at->substr(lead.size()));
+    std::string word;
+    line >> word;
+    words.insert(word);
+  }
+  return words;
+}
+
+// The help lists each command the reference page describes, with a
+// synopsis whose every option is explained under Options; the program runs
+// each of them, and no other.
+TEST(Cli, HelpListsEveryCommandTheProgramRuns) {
+  const CliRun run = Cli({"--help"});
+  EXPECT_EQ(run.status, ExitOk);
+  const std::vector<std::string> help = Lines(run.out);
+  const std::set<std::string> listed = FirstWords(help, "Commands:", "  ");
+
+  std::ifstream page(ZV_CLI_REFERENCE_FILE);
+  ASSERT_TRUE(page) << ZV_CLI_REFERENCE_FILE;
+  std::vector<std::string> reference;
+  for (std::string line; std::getline(page, line);) reference.push_back(line);
+  const std::set<std::string> described = FirstWords(reference, "## Commands", "### ");
+  EXPECT_GE(described.size(), 10u);
+  EXPECT_EQ(listed, described);
+
+  for (const std::string& command : listed) {
+    const CliRun asked = Cli({command, "--no-such-option"});
+    EXPECT_EQ(asked.status, ExitBadUsage) << command;
+    EXPECT_TRUE(asked.err.starts_with("zorventala-cli " + command + ": ")) << asked.err;
+  }
+  EXPECT_TRUE(Contains(Cli({"no-such-command"}).err, "unknown command")) << "the program runs only these";
+
+  // Every option of a synopsis, and only those, under Options.
+  std::set<std::string> inSynopses;
+  auto line = std::find(help.begin(), help.end(), "Commands:");
+  for (; line != help.end() && !line->empty(); ++line)
+    for (std::size_t at = line->find("--"); at != std::string::npos; at = line->find("--", at + 2)) {
+      const std::size_t end = line->find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+      inSynopses.insert(line->substr(at, end - at));
+    }
+  EXPECT_GE(inSynopses.size(), 8u);
+  EXPECT_EQ(inSynopses, FirstWords(help, "Options:", "  "));
+  EXPECT_TRUE(Contains(run.out, DataFileName)) << "the database's file name, as it is on disk";
+}
 
 constexpr const char* Goal = "h5 g6 h6 f7 g7 h7 e8 f8 g8 h8";
 
@@ -186,8 +223,8 @@ TEST(CliDatabase, EveryDatabaseCommandReportsAMissingDatabaseWithStatusOne) {
   };
   for (const auto& args : cases) {
     const CliRun run = Cli(args);
-    EXPECT_EQ(run.status, ExitFailure) << args[0];
-    EXPECT_TRUE(run.out.empty()) << args[0];
+    EXPECT_EQ(run.status, ExitFailure) << JoinedArguments(args);
+    EXPECT_TRUE(run.out.empty()) << JoinedArguments(args);
     EXPECT_TRUE(Contains(run.err, "no database at " + DatabasePath(empty.path()).string())) << run.err;
     EXPECT_TRUE(Contains(run.err, "zorventala-cli build --dir " + dir)) << run.err;
   }
@@ -355,23 +392,23 @@ TPosition FirstSuccessor(const TPosition& p) {
   return (*moves)[0];
 }
 
+// A database file of full length in dir, every byte 0 but the one at offset:
+// sparse, so that it costs nothing to make.
+void WriteDatabaseDamagedAt(const std::filesystem::path& dir, int32_t offset, uint8_t value) {
+  const std::filesystem::path path = DatabasePath(dir);
+  std::ofstream(path, std::ios::binary).close();
+  std::filesystem::resize_file(path, PositionCount);
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(offset);
+  file.put(static_cast<char>(value));
+}
+
 // Problems of the file that the window would load anyway: the command line
 // refuses them with the loader's own description.
 TEST(CliDatabase, DamagedOrShortDatabaseIsRefusedWithStatusOne) {
-#ifdef ZV_SANITIZED_BUILD
-  GTEST_SKIP() << "verifies a full-size database: minutes under the sanitizers; the release build runs it";
-#endif
   TempDir shortFile, badByte;
   WriteDatabaseFile(DatabasePath(shortFile.path()), std::vector<uint8_t>(1000, 5));
-  {
-    // Full length, sparse, so it costs nothing to make: all zeros but one byte.
-    const std::filesystem::path path = DatabasePath(badByte.path());
-    std::ofstream(path, std::ios::binary).close();
-    std::filesystem::resize_file(path, PositionCount);
-    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-    file.seekp(123456789);
-    file.put(static_cast<char>(99));
-  }
+  WriteDatabaseDamagedAt(badByte.path(), 123456789, 99);
   // analyze, solve and difficulty read only the bytes they need, so they are
   // asked about the damaged placement itself; random reads every byte of the
   // mapped file, stats loads the whole file into the packed store.
@@ -399,16 +436,18 @@ TEST(CliDatabase, DamagedOrShortDatabaseIsRefusedWithStatusOne) {
          }) {
       const CliRun run = Cli(args);
       const bool query = args[0] != "stats";
-      EXPECT_EQ(run.status, ExitFailure) << args[0] << " " << dir;
+      EXPECT_EQ(run.status, ExitFailure) << JoinedArguments(args);
       EXPECT_TRUE(run.out.empty());
       EXPECT_TRUE(Contains(run.err, "zorventala-cli " + args[0] + ": " + (query ? c.expectedQuery : c.expected)))
           << run.err;
       EXPECT_TRUE(Contains(run.err, "build --force --dir " + dir)) << run.err;
     }
-    const CliRun verify = Cli({"verify", "--dir", dir});
-    EXPECT_EQ(verify.status, ExitFailure);
-    EXPECT_TRUE(Contains(verify.err, "is not a sound database")) << verify.err;
   }
+  // verify finds the short file's fault at once; the damaged byte is looked
+  // for through the whole file, by the full tier's test below.
+  const CliRun verify = Cli({"verify", "--dir", shortFile.path().string()});
+  EXPECT_EQ(verify.status, ExitFailure);
+  EXPECT_TRUE(Contains(verify.err, "is not a sound database")) << verify.err;
 
   // A query that reads the damaged byte only as a move's destination is
   // refused too; one that never reads it is answered.
@@ -423,6 +462,17 @@ TEST(CliDatabase, DamagedOrShortDatabaseIsRefusedWithStatusOne) {
   const CliRun clean = Cli({"analyze", "--dir", dir, Goal});
   EXPECT_EQ(clean.status, ExitOk) << clean.err;
   EXPECT_EQ(clean.out.substr(0, 2), "0\n");
+}
+
+TEST(CliWholeFile, VerifyRefusesADatabaseDamagedInOneByte) {
+#ifdef ZV_SANITIZED_BUILD
+  GTEST_SKIP() << "verifies a full-size database: minutes under the sanitizers; the release build runs it";
+#endif
+  TempDir badByte;
+  WriteDatabaseDamagedAt(badByte.path(), 123456789, 99);
+  const CliRun verify = Cli({"verify", "--dir", badByte.path().string()});
+  EXPECT_EQ(verify.status, ExitFailure);
+  EXPECT_TRUE(Contains(verify.err, "is not a sound database")) << verify.err;
 }
 
 TEST(CliDatabase, BuildRefusesToReplaceADatabaseWithoutForce) {
@@ -481,10 +531,7 @@ class CliOnDatabase : public testing::Test {
     return Cli(std::move(args), input);
   }
 
-  static int32_t FirstIndexAt(int distance) {
-    const auto& bytes = distances->bytes;
-    return static_cast<int32_t>(std::find(bytes.begin(), bytes.end(), distance) - bytes.begin());
-  }
+  static int32_t FirstIndexAt(int distance) { return distances->FirstIndexAt(distance); }
 
   static inline const NearGoalFile* distances = nullptr;
   static inline std::filesystem::path* dir = nullptr;
@@ -567,7 +614,7 @@ TEST_F(CliOnDatabase, StatsDrawsTheCountsAsABarChart) {
   ASSERT_EQ(run.status, ExitOk) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 33u);
-  const auto& levels = distances->countPerLevel;
+  const auto& levels = distances->CountPerLevel();
   EXPECT_EQ(lines[0], " 0           1 |#");
   EXPECT_EQ(lines[1], " 1          14 |#");
   char expected[64];
@@ -581,7 +628,11 @@ TEST_F(CliOnDatabase, StatsDrawsTheCountsAsABarChart) {
   EXPECT_EQ(lines[32], "max distance 31");
 }
 
-TEST_F(CliOnDatabase, VerifyReportsTheFaultsOfAnIncompleteSearch) {
+// verify reads every placement of a full-size file and checks its moves:
+// some 20 s of CPU time, so these are in the full tier (tests/CMakeLists.txt).
+class CliWholeFileOnDatabase : public CliOnDatabase {};
+
+TEST_F(CliWholeFileOnDatabase, VerifyReportsTheFaultsOfAnIncompleteSearch) {
 #ifdef ZV_SANITIZED_BUILD
   GTEST_SKIP() << "verifies a full-size database: minutes under the sanitizers; the release build runs it";
 #endif
@@ -879,8 +930,8 @@ TEST_F(CliOnDatabase, SolveAndStatsJson) {
   ASSERT_EQ(counts.at("counts").size(), 32u);
   int64_t sum = 0;
   for (std::size_t d = 0; d < 32; ++d) {
-    if (d < distances->countPerLevel.size()) {
-      EXPECT_EQ(counts["counts"][d].get<int64_t>(), distances->countPerLevel[d]);
+    if (d < distances->CountPerLevel().size()) {
+      EXPECT_EQ(counts["counts"][d].get<int64_t>(), distances->CountPerLevel()[d]);
     }
     sum += counts["counts"][d].get<int64_t>();
   }
@@ -907,14 +958,7 @@ TEST(CliDatabase, VerifyJsonListsTheFaults) {
 // it are written, and the damage is reported as for a single query.
 TEST(CliDatabase, BatchStopsAtADamagedByte) {
   TempDir badByte;
-  const std::filesystem::path path = DatabasePath(badByte.path());
-  std::ofstream(path, std::ios::binary).close();
-  std::filesystem::resize_file(path, PositionCount);
-  {
-    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-    file.seekp(123456789);
-    file.put(static_cast<char>(40));
-  }
+  WriteDatabaseDamagedAt(badByte.path(), 123456789, 40);
   const CliRun run = Cli({"analyze", "--batch", "--dir", badByte.path().string()}, "44989\nz9\n123456789\n44989\n");
   EXPECT_EQ(run.status, ExitFailure);
   const std::vector<std::string> lines = Lines(run.out);

@@ -15,15 +15,7 @@
 namespace zv {
 namespace {
 
-class DifficultyOnFullBuild : public testing::Test {
- protected:
-  void SetUp() override {
-    build = &SharedFullBuild();
-    ASSERT_TRUE(build->result.completed) << build->result.error;
-    ASSERT_EQ(build->file.size(), static_cast<std::size_t>(PositionCount));
-  }
-  const FullBuild* build = nullptr;
-};
+class DifficultyOnFullBuild : public OnFullBuild {};
 
 // The worked figures of a placement at distance 8, one at 12 (each the draw
 // of random --seed 1) and the farthest, 254186625.

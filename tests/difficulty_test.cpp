@@ -83,12 +83,7 @@ class DifficultyTest : public testing::Test {
   }
   static void TearDownTestSuite() { delete store; }
 
-  static std::vector<int32_t> IndicesAt(int distance) {
-    std::vector<int32_t> indices;
-    for (std::size_t i = 0; i < distances->bytes.size(); ++i)
-      if (distances->bytes[i] == distance) indices.push_back(static_cast<int32_t>(i));
-    return indices;
-  }
+  static std::vector<int32_t> IndicesAt(int distance) { return distances->IndicesAt(distance); }
 
   // `count` placements at each distance 1..NearGoalDepth, drawn with a fixed seed.
   static std::vector<int32_t> DrawnNearTheGoal(int count) {

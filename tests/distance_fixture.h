@@ -5,6 +5,7 @@
 // others. Within that radius the data is what a complete build gives, so
 // optimal lines and analysis behave as on the real database.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -65,18 +66,39 @@ class NearGoalFile {
     const std::string error = file_.Open(DatabasePath(NearGoalDatabaseDir()), MappedFile::Access::Everything);
     if (!error.empty()) throw std::runtime_error(error);
     bytes = {file_.Data(), file_.Size()};
-    std::vector<int64_t> counts(256);
-    for (const uint8_t b : bytes) ++counts[b];
-    countPerLevel.assign(counts.begin(), counts.begin() + NearGoalDepth + 1);
   }
   NearGoalFile(const NearGoalFile&) = delete;
   NearGoalFile& operator=(const NearGoalFile&) = delete;
 
-  std::span<const uint8_t> bytes;      // one per placement, in index order
-  std::vector<int64_t> countPerLevel;  // [d] = placements at distance d, d = 0..NearGoalDepth
+  // Every placement at that distance, in index order.
+  std::vector<int32_t> IndicesAt(int distance) const {
+    std::vector<int32_t> indices;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      if (bytes[i] == distance) indices.push_back(static_cast<int32_t>(i));
+    return indices;
+  }
+  // The lowest index at that distance (PositionCount when none is).
+  int32_t FirstIndexAt(int distance) const {
+    return static_cast<int32_t>(std::find(bytes.begin(), bytes.end(), distance) - bytes.begin());
+  }
+
+  // [d] = placements at distance d, d = 0..NearGoalDepth: counted when first
+  // asked for, since reading all 254 MB costs each test's process a quarter
+  // of a second and most never ask.
+  const std::vector<int64_t>& CountPerLevel() const {
+    if (countPerLevel_.empty()) {
+      std::vector<int64_t> counts(256);
+      for (const uint8_t b : bytes) ++counts[b];
+      countPerLevel_.assign(counts.begin(), counts.begin() + NearGoalDepth + 1);
+    }
+    return countPerLevel_;
+  }
+
+  std::span<const uint8_t> bytes;  // one per placement, in index order
 
  private:
   MappedFile file_;
+  mutable std::vector<int64_t> countPerLevel_;
 };
 
 // One per process, opened when first asked for.

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "board/moves.h"
 #include "board/position_index.h"
@@ -32,17 +34,8 @@ class ExploreTest : public testing::Test {
   }
   static void TearDownTestSuite() { delete store; }
 
-  static std::vector<int32_t> IndicesAt(int distance) {
-    std::vector<int32_t> indices;
-    for (std::size_t i = 0; i < distances->bytes.size(); ++i)
-      if (distances->bytes[i] == distance) indices.push_back(static_cast<int32_t>(i));
-    return indices;
-  }
-
-  static int32_t FirstIndexAt(int distance) {
-    const auto& bytes = distances->bytes;
-    return static_cast<int32_t>(std::find(bytes.begin(), bytes.end(), distance) - bytes.begin());
-  }
+  static std::vector<int32_t> IndicesAt(int distance) { return distances->IndicesAt(distance); }
+  static int32_t FirstIndexAt(int distance) { return distances->FirstIndexAt(distance); }
 
   static inline const NearGoalFile* distances = nullptr;
   static inline THuf* store = nullptr;
@@ -79,6 +72,7 @@ TEST_F(ExploreTest, OptimalLineOfTheGoalIsEmpty) {
 }
 
 TEST_F(ExploreTest, OptimalLineRefusesWhatItCannotFollow) {
+  const int32_t atOne = FirstIndexAt(1);
   const int32_t atThree = FirstIndexAt(3);
   const int32_t beyond = FirstIndexAt(Background);
   auto empty = std::make_unique<THuf>();
@@ -87,47 +81,44 @@ TEST_F(ExploreTest, OptimalLineRefusesWhatItCannotFollow) {
     const char* name;
     TPosition start;
     const THuf* store;
-    std::string expected;  // part of the error
+    std::vector<std::string> expected;  // parts of the error
+    int32_t changed = -1;               // a byte of the shared store given another value for the case
+    int value = 0;
   };
   const Case cases[] = {
-      {"nine pieces", Squares("g6 h6 f7 g7 h7 e8 f8 g8 h8"), store, "not a placement: 9 pieces"},
-      {"eleven pieces", Squares("h5 g6 h6 f7 g7 h7 e8 f8 g8 h8 c3"), store, "not a placement: 11 pieces"},
-      {"no database", Unranked(0), empty.get(), "reads 0 for e7 f7 g7 h7 c8 d8 e8 f8 g8 h8 (index 0)"},
-      {"best move two levels up", Unranked(beyond), store, "at distance 31: its best move"},
+      {"nine pieces", Squares("g6 h6 f7 g7 h7 e8 f8 g8 h8"), store, {"not a placement: 9 pieces"}},
+      {"eleven pieces", Squares("h5 g6 h6 f7 g7 h7 e8 f8 g8 h8 c3"), store, {"not a placement: 11 pieces"}},
+      {"no database", Unranked(0), empty.get(), {"reads 0 for e7 f7 g7 h7 c8 d8 e8 f8 g8 h8 (index 0)"}},
+      {"best move two levels up", Unranked(beyond), store, {"at distance 31: its best move"}},
+      {"claims 5 where its best move reaches 2",
+       Unranked(atThree),
+       store,
+       {"at distance 5: its best move", "leads to distance 2"},
+       atThree,
+       5},
+      {"a move down to a 0 that is not the goal", Unranked(atOne), store, {"which is not the goal"}, atOne, 0},
   };
   for (const Case& c : cases) {
+    const int kept = c.changed < 0 ? 0 : store->GetValue(c.changed);
+    if (c.changed >= 0) store->SetValue(c.changed, c.value);
     const OptimalLineResult line = OptimalLine(c.start, *c.store);
+    if (c.changed >= 0) store->SetValue(c.changed, kept);
     EXPECT_FALSE(line.ok) << c.name;
-    EXPECT_NE(line.error.find(c.expected), std::string::npos) << c.name << ": " << line.error;
+    for (const std::string& part : c.expected)
+      EXPECT_NE(line.error.find(part), std::string::npos) << c.name << ": " << line.error;
   }
-
-  // A placement that claims distance 5 while its best move reaches 2.
-  store->SetValue(atThree, 5);
-  const OptimalLineResult skipping = OptimalLine(Unranked(atThree), *store);
-  store->SetValue(atThree, 3);
-  EXPECT_FALSE(skipping.ok);
-  EXPECT_NE(skipping.error.find("at distance 5: its best move"), std::string::npos) << skipping.error;
-  EXPECT_NE(skipping.error.find("leads to distance 2"), std::string::npos) << skipping.error;
-
-  // A move down to a 0 that is not the goal.
-  const int32_t atOne = FirstIndexAt(1);
-  store->SetValue(atOne, 0);
-  const OptimalLineResult toFalseZero = OptimalLine(Unranked(atOne), *store);
-  store->SetValue(atOne, 1);
-  EXPECT_FALSE(toFalseZero.ok);
-  EXPECT_NE(toFalseZero.error.find("which is not the goal"), std::string::npos) << toFalseZero.error;
 }
 
 TEST_F(ExploreTest, CountPerDistanceCountsEveryEntry) {
   std::vector<int64_t> expected(Background + 1, 0);
   int64_t near = 0;
   for (int d = 0; d <= Depth; ++d) {
-    expected[static_cast<std::size_t>(d)] = distances->countPerLevel[static_cast<std::size_t>(d)];
+    expected[static_cast<std::size_t>(d)] = distances->CountPerLevel()[static_cast<std::size_t>(d)];
     near += expected[static_cast<std::size_t>(d)];
   }
   expected[Background] = PositionCount - near;
   EXPECT_EQ(CountPerDistance(*store), expected);
-  EXPECT_EQ(distances->countPerLevel[1], 14);
+  EXPECT_EQ(distances->CountPerLevel()[1], 14);
 
   // Trailing distances that never occur are left off; the last entry counts.
   auto sparse = std::make_unique<THuf>();

@@ -4,6 +4,8 @@
 // temporary directory, with the progress reports recorded and the written file
 // read back.
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "board/position_index.h"
 #include "database/build.h"
 #include "database/stores.h"
 #include "temp_dir.h"
@@ -52,5 +55,17 @@ inline const FullBuild& SharedFullBuild() {
   }();
   return build;
 }
+
+// The base of the suites that read the shared build: each test starts with a
+// completed build of the whole file.
+class OnFullBuild : public testing::Test {
+ protected:
+  void SetUp() override {
+    build = &SharedFullBuild();
+    ASSERT_TRUE(build->result.completed) << build->result.error;
+    ASSERT_EQ(build->file.size(), static_cast<std::size_t>(PositionCount));
+  }
+  const FullBuild* build = nullptr;
+};
 
 }  // namespace zv

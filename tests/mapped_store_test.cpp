@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "board/moves.h"
@@ -166,10 +167,8 @@ TEST(MappedStore, ReadingManyAtOnceAgreesWithReadingOneByOne) {
 // The queries give the same answers from the mapped file as from the packed
 // store the window uses.
 TEST(MappedStore, AnalysisAndOptimalLineMatchThePackedStore) {
-  TempDir dir;
-  const fs::path path = DatabasePath(dir.path());
-  const NearGoalDistances distances = MakeNearGoalDistances(3, 31);
-  WriteDatabaseFile(path, distances.bytes);
+  const fs::path path = DatabasePath(NearGoalDatabaseDir());
+  const std::span<const uint8_t> distances = SharedNearGoalFile().bytes;
   auto huf = std::make_unique<THuf>();
   ASSERT_TRUE(huf->LoadFromFile(path).Clean());
   MappedStore store, wholeFile;  // read byte by byte, and mapped
@@ -178,7 +177,7 @@ TEST(MappedStore, AnalysisAndOptimalLineMatchThePackedStore) {
 
   std::vector<int32_t> indices = {GoalIndex, 0, PositionCount - 1, 123456789};
   for (int32_t i = 0; i < PositionCount && indices.size() < 40; ++i)
-    if (distances.bytes[static_cast<std::size_t>(i)] != 31) indices.push_back(i);
+    if (distances[static_cast<std::size_t>(i)] != NearGoalBackground) indices.push_back(i);
   for (const int32_t index : indices) {
     TPosition p;
     UnrankPosition(index, p);

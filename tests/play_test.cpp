@@ -12,11 +12,10 @@
 namespace zv {
 namespace {
 
-// True distances up to three moves from the goal, 31 beyond.
+// The suite's small database: true distances up to four moves from the goal.
 class ScoreLineTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { distances = new NearGoalDistances(MakeNearGoalDistances(3, 31)); }
-  static void TearDownTestSuite() { delete distances; }
+  static void SetUpTestSuite() { distances = &SharedNearGoalFile(); }
 
   static int Distance(int32_t index) { return distances->bytes[static_cast<std::size_t>(index)]; }
   static int Distance(const TPosition& p) { return Distance(RankPosition(p)); }
@@ -25,7 +24,7 @@ class ScoreLineTest : public testing::Test {
     return ScoreLine(start, moves, [](int32_t index) { return Distance(index); });
   }
 
-  static inline NearGoalDistances* distances = nullptr;
+  static inline const NearGoalFile* distances = nullptr;
 };
 
 // The goal with h5 stepped to g5: one move from the goal.

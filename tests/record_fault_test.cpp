@@ -24,6 +24,7 @@
 #include "app/cli.h"
 #include "child_process.h"
 #include "record/record.h"
+#include "record_files.h"
 #include "temp_dir.h"
 
 namespace zv {
@@ -49,24 +50,8 @@ void Sql(const fs::path& file, const std::string& sql) {
   sqlite3_close(db);
 }
 
-std::string QueryText(const fs::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* statement = nullptr;
-  std::string value = "(error)";
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-      sqlite3_step(statement) == SQLITE_ROW)
-    value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return value;
-}
-
 PuzzleEntry SomePuzzle(int index, int moves = 4) {
-  PuzzleEntry puzzle;
-  puzzle.index = index;
-  puzzle.distance = 9;
-  puzzle.started = "2026-05-01T18:00:00Z";
+  PuzzleEntry puzzle = StartedPuzzle(index, 9);
   for (int k = 0; k < moves; ++k) puzzle.moves.push_back(*ParseMoveText(k % 2 == 0 ? "d5e5" : "e5d5"));
   return puzzle;
 }

@@ -20,6 +20,7 @@
 #include "record/active_time.h"
 #include "record/puzzle_recorder.h"
 #include "record/record_stats.h"
+#include "record_files.h"
 #include "temp_dir.h"
 
 namespace zv {
@@ -32,22 +33,6 @@ std::vector<SquareMove> Moves(const std::vector<std::string>& texts) {
   std::vector<SquareMove> moves;
   for (const std::string& text : texts) moves.push_back(*ParseMoveText(text));
   return moves;
-}
-
-// One value of an SQL query on the file, read with SQLite directly.
-std::string QueryText(const fs::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* statement = nullptr;
-  std::string value = "(error)";
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-      sqlite3_step(statement) == SQLITE_ROW) {
-    const auto* text = sqlite3_column_text(statement, 0);
-    value = text == nullptr ? "(null)" : reinterpret_cast<const char*>(text);
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return value;
 }
 
 PuzzleProgress Progress(const std::vector<std::string>& moves, int distanceLeft, int hints = 0, int takebacks = 0,
@@ -307,12 +292,9 @@ TEST_F(RecordTest, StatisticsOfAKnownRecord) {
       {6, "hard", true, 0, 30, PuzzleState::Ended},     // 8: streak 2
   };
   for (const Row& row : rows) {
-    PuzzleEntry puzzle;
-    puzzle.index = 100 + static_cast<int>(&row - rows);
-    puzzle.distance = row.distance;
+    PuzzleEntry puzzle = StartedPuzzle(100 + static_cast<int>(&row - rows), row.distance);
     if (row.band != nullptr) puzzle.band = row.band;
     puzzle.bits = row.band != nullptr ? std::optional<double>(row.distance * 3.0) : std::nullopt;
-    puzzle.started = "2026-05-01T18:00:00Z";
     puzzle.solved = row.solved;
     puzzle.movesLost = row.lost;
     puzzle.seconds = row.seconds;
@@ -386,9 +368,7 @@ TEST_F(RecordTest, TwoWritersAtOnceLoseNothing) {
       TRecord record;
       if (!record.Open(file)) ::_exit(1);
       for (int p = 0; p < Puzzles; ++p) {
-        PuzzleEntry puzzle;
-        puzzle.index = writer * 1000 + p;
-        puzzle.started = "2026-05-01T18:00:00Z";
+        PuzzleEntry puzzle = StartedPuzzle(writer * 1000 + p, 0);
         for (int c = 0; c < Changes; ++c) {
           puzzle.hints = c + 1;
           if (!record.Save(puzzle)) ::_exit(2);
@@ -410,10 +390,7 @@ TEST_F(RecordTest, HistoryAsCsvAndTextWithNullsAndQuoting) {
   {
     TRecord record;
     ASSERT_TRUE(record.Open(file));
-    PuzzleEntry plain;
-    plain.index = 7;
-    plain.distance = 2;
-    plain.started = "2026-05-01T18:00:00Z";
+    PuzzleEntry plain = StartedPuzzle(7, 2);
     plain.moves = Moves({"g8g7", "h5h6"});
     plain.seconds = 1.5;
     ASSERT_TRUE(record.Save(plain));

@@ -40,14 +40,7 @@ TEST(Verify, RejectsDataOfTheWrongSizeAtOnce) {
   }
 }
 
-class VerifyFullBuild : public testing::Test {
- protected:
-  void SetUp() override {
-    build = &SharedFullBuild();
-    ASSERT_EQ(build->file.size(), static_cast<std::size_t>(PositionCount));
-  }
-  const FullBuild* build = nullptr;
-};
+class VerifyFullBuild : public OnFullBuild {};
 
 // The placements and all their neighbours.
 std::vector<int32_t> WithNeighbours(const std::vector<int32_t>& indices) {

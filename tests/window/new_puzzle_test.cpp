@@ -218,16 +218,7 @@ class NewPuzzleTest : public WindowHarness {
 
  private:
   static SquareMove OptimalMoveFrom(const TPosition& p) {
-    const int distance = FixtureDistance(p);
-    for (int from = FirstSquare; from <= LastSquare; ++from) {
-      const CellSet targets = ReachableTargets(p, from);
-      for (int to = FirstSquare; to <= LastSquare; ++to) {
-        if (!HasCell(targets, to)) continue;
-        TPosition after = p;
-        ApplyMove(after, {from, to});
-        if (FixtureDistance(after) == distance - 1) return {from, to};
-      }
-    }
+    if (const std::optional<SquareMove> move = FixtureMoveTo(p, FixtureDistance(p) - 1)) return *move;
     qFatal("no optimal move");
   }
 };

@@ -30,29 +30,9 @@ namespace {
 
 using ui::TColor;
 
-// The moves of p, each once, with the distance they lead to.
-struct Choice {
-  SquareMove move;
-  int distanceAfter;
-};
-std::vector<Choice> Choices(const TPosition& p) {
-  std::vector<Choice> choices;
-  for (int from = FirstSquare; from <= LastSquare; ++from) {
-    const CellSet targets = ReachableTargets(p, from);
-    for (int to = FirstSquare; to <= LastSquare; ++to) {
-      if (!HasCell(targets, to)) continue;
-      TPosition after = p;
-      ApplyMove(after, {from, to});
-      choices.push_back({{from, to}, FixtureDistance(after)});
-    }
-  }
-  return choices;
-}
-
 // A move of p that leads to `distance`.
 SquareMove MoveTo(const TPosition& p, int distance) {
-  for (const Choice& c : Choices(p))
-    if (c.distanceAfter == distance) return c.move;
+  if (const std::optional<SquareMove> move = FixtureMoveTo(p, distance)) return *move;
   qFatal("no move to distance %d", distance);
 }
 
@@ -83,7 +63,7 @@ QPoint CursorPoint(int cell) { return {WindowBoard.SquareLeft(cell) + 1, WindowB
 int OptimalCount(const TPosition& p) {
   const int distance = FixtureDistance(p);
   int count = 0;
-  for (const Choice& c : Choices(p)) count += c.distanceAfter == distance - 1 ? 1 : 0;
+  for (const FixtureChoice& c : FixtureChoices(p)) count += c.distanceAfter == distance - 1 ? 1 : 0;
   return count;
 }
 
@@ -453,7 +433,7 @@ class PlayTest : public WindowHarness {
       TPosition p;
       UnrankPosition(static_cast<int32_t>(i), p);
       if (OptimalCount(p) != 1) continue;
-      for (const Choice& c : Choices(p)) {
+      for (const FixtureChoice& c : FixtureChoices(p)) {
         if (c.distanceAfter != 4) continue;
         std::vector<SquareMove> tried = {c.move};
         for (const SquareMove& m : OptimalMoves(Apply(p, c.move))) tried.push_back(m);

@@ -27,20 +27,6 @@
 namespace zv {
 namespace {
 
-// A move of p to a placement at `distance` in the fixture.
-std::optional<SquareMove> MoveTo(const TPosition& p, int distance) {
-  for (int from = FirstSquare; from <= LastSquare; ++from) {
-    const CellSet targets = ReachableTargets(p, from);
-    for (int to = FirstSquare; to <= LastSquare; ++to) {
-      if (!HasCell(targets, to)) continue;
-      TPosition after = p;
-      ApplyMove(after, {from, to});
-      if (FixtureDistance(after) == distance) return SquareMove{from, to};
-    }
-  }
-  return std::nullopt;
-}
-
 // A placement at `distance` with a move that loses one (to the same distance).
 TPosition PlacementWithLosingMove(int distance) {
   const std::span<const uint8_t> bytes = FixtureBytes();
@@ -48,7 +34,7 @@ TPosition PlacementWithLosingMove(int distance) {
     if (bytes[i] != distance) continue;
     TPosition p;
     UnrankPosition(static_cast<int32_t>(i), p);
-    if (MoveTo(p, distance)) return p;
+    if (FixtureMoveTo(p, distance)) return p;
   }
   qFatal("no placement at distance %d with a losing move", distance);
 }
@@ -56,7 +42,7 @@ TPosition PlacementWithLosingMove(int distance) {
 std::vector<SquareMove> OptimalMoves(TPosition p) {
   std::vector<SquareMove> line;
   for (int d = FixtureDistance(p); d > 0; --d) {
-    line.push_back(*MoveTo(p, d - 1));
+    line.push_back(*FixtureMoveTo(p, d - 1));
     ApplyMove(p, line.back());
   }
   return line;
@@ -117,14 +103,14 @@ class RecordWindowTest : public WindowHarness {
   // the window closes: two rows, and the next window plays the second on.
   void solvedAndUnfinishedThenResumed() {
     const TPosition first = PlacementWithLosingMove(3);
-    std::vector<SquareMove> firstLine = {*MoveTo(first, 3)};
+    std::vector<SquareMove> firstLine = {*FixtureMoveTo(first, 3)};
     TPosition p = first;
     ApplyMove(p, firstLine[0]);
     for (const SquareMove& m : OptimalMoves(p)) firstLine.push_back(m);
     const TPosition second = PlacementAt(4);
     TPosition afterOne = second;
-    ApplyMove(afterOne, *MoveTo(second, 3));
-    const std::vector<SquareMove> secondLine = {*MoveTo(second, 3), *MoveTo(afterOne, 2)};
+    ApplyMove(afterOne, *FixtureMoveTo(second, 3));
+    const std::vector<SquareMove> secondLine = {*FixtureMoveTo(second, 3), *FixtureMoveTo(afterOne, 2)};
     {
       TForm1 form;
       StartWithDatabase(form);
@@ -173,7 +159,7 @@ class RecordWindowTest : public WindowHarness {
     QCOMPARE(next.Caption(), std::string("Ходов: 2"));
     QCOMPARE(next.Model().Position(), second);
     // Play goes on in the same row.
-    Move(next, *MoveTo(next.Game().Position(), 1));
+    Move(next, *FixtureMoveTo(next.Game().Position(), 1));
     const std::vector<PuzzleEntry> after = ReadRecord(RecordPath());
     QCOMPARE(after.size(), std::size_t{2});
     QCOMPARE(after[1].moves.size(), std::size_t{3});

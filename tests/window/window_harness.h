@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/moves.h"
 #include "board/position.h"
 #include "board/position_index.h"
 #include "database/build.h"
@@ -58,6 +59,16 @@ inline QPoint SquareCentre(int cell) {
   return {centre.x, centre.y};
 }
 
+// The smallest rectangle holding every pixel of area that is not background,
+// such as a piece drawn on its square; empty when there is none.
+inline QRect BoundsOfOther(const QImage& image, QRect area, ui::TColor background) {
+  QRect bounds;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (!(PixelAt(image, x, y) == background)) bounds |= QRect(x, y, 1, 1);
+  return bounds;
+}
+
 // White pixels where the number on the piece on cell is written.
 inline int WhitePixelsOnPiece(const QImage& image, int cell) {
   const ui::TPoint twoDigits = WindowBoard.NumberAt(cell, 10);
@@ -79,14 +90,37 @@ inline int FixtureDistance(const TPosition& p) { return FixtureBytes()[static_ca
 
 // The placement of lowest index at that distance in the fixture.
 inline TPosition PlacementAt(int distance) {
-  const std::span<const uint8_t> bytes = FixtureBytes();
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if (bytes[i] == distance) {
-      TPosition p;
-      UnrankPosition(static_cast<int32_t>(i), p);
-      return p;
+  const int32_t index = SharedNearGoalFile().FirstIndexAt(distance);
+  if (index == PositionCount) qFatal("no placement at distance %d", distance);
+  TPosition p;
+  UnrankPosition(index, p);
+  return p;
+}
+
+// The moves of p, each once, with the distance each leads to in the fixture.
+struct FixtureChoice {
+  SquareMove move;
+  int distanceAfter;
+};
+inline std::vector<FixtureChoice> FixtureChoices(const TPosition& p) {
+  std::vector<FixtureChoice> choices;
+  for (int from = FirstSquare; from <= LastSquare; ++from) {
+    const CellSet targets = ReachableTargets(p, from);
+    for (int to = FirstSquare; to <= LastSquare; ++to) {
+      if (!HasCell(targets, to)) continue;
+      TPosition after = p;
+      ApplyMove(after, {from, to});
+      choices.push_back({{from, to}, FixtureDistance(after)});
     }
-  qFatal("no placement at distance %d", distance);
+  }
+  return choices;
+}
+
+// The first move of p that leads to a placement at `distance` in the fixture.
+inline std::optional<SquareMove> FixtureMoveTo(const TPosition& p, int distance) {
+  for (const FixtureChoice& c : FixtureChoices(p))
+    if (c.distanceAfter == distance) return c.move;
+  return std::nullopt;
 }
 
 // The fixture's file copied to `file`: a copy, since the window or the test

@@ -8,11 +8,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,24 @@ constexpr TColor Light = BoardLightColor;
 constexpr TColor Dark = BoardDarkColor;
 constexpr TColor Red = GoalOutlineColor;
 constexpr TColor Brown = PieceColor;
+
+struct ExpectedPixel {
+  int x, y;
+  TColor colour;
+  const char* what;
+};
+
+// The first pixel of the table that the image has in another colour, said
+// with what it shows; empty when all agree.
+QByteArray WrongPixel(const QImage& image, std::span<const ExpectedPixel> expected) {
+  for (const ExpectedPixel& e : expected) {
+    const TColor got = PixelAt(image, e.x, e.y);
+    if (!(got == e.colour))
+      return QByteArray(e.what) + " at (" + QByteArray::number(e.x) + ", " + QByteArray::number(e.y) + "): got " +
+             Describe(got) + ", expected " + Describe(e.colour);
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -79,14 +100,49 @@ class WindowTest : public WindowHarness {
     QCOMPARE(grid.selectionMode(), QAbstractItemView::ContiguousSelection);
     QCOMPARE(grid.cursor().shape(), Qt::ArrowCursor);
     QVERIFY(grid.Cells(0, 0).empty());
+  }
 
-    const QRect buttons[] = {
-        {8, 212, 77, 25}, {12, 244, 75, 25}, {96, 240, 75, 25}, {184, 208, 85, 25}, {180, 240, 89, 25}};
-    for (int i = 0; i < 5; ++i) {
-      QCOMPARE(form.Buttons[static_cast<std::size_t>(i)]->geometry(), buttons[i]);
-      QCOMPARE(form.Buttons[static_cast<std::size_t>(i)]->text(), QStringLiteral("Button%1").arg(i + 1));
-      QVERIFY(form.Buttons[static_cast<std::size_t>(i)]->isHidden());
+  // The five buttons of the form are there but hidden: at every zoom a press
+  // where one lies reaches the board beneath as any press there does, and
+  // nothing of them is painted. Button5 still starts a build when clicked.
+  void hiddenButtonsLeaveTheBoardToPresses() {
+    FakeBuild fake;
+    TForm1 form(fake.Function());
+    Start(form);
+    const QImage bare = Grab(form);
+    for (std::size_t i = 0; i < form.Buttons.size(); ++i) {
+      QCOMPARE(form.Buttons[i]->text(), QStringLiteral("Button%1").arg(i + 1));
+      QVERIFY(form.Buttons[i]->isHidden());
     }
+    for (const int percent : ZoomSteps) {
+      form.SetZoom(percent);
+      for (const QPushButton* button : form.Buttons) {
+        QVERIFY(!button->isVisible());
+        const QRect place = button->geometry();
+        QVERIFY(form.ClientArea()->rect().contains(place));
+        const QPoint at = place.center();
+        // The pixel of 100% that this one shows, and the square it lies on.
+        const std::optional<TBoardGeometry::Hit> hit =
+            WindowBoard.SquareAt(at.x() * 100 / percent, at.y() * 100 / percent);
+        const TPosition before = form.Model().Position();
+        Click(form, at);
+        TPosition expected = before;
+        if (hit) expected[hit->cell] = before[hit->cell] == Piece ? EmptySquare : Piece;
+        if (!(form.Model().Position() == expected))
+          QFAIL(QByteArray("at ") + QByteArray::number(percent) + "% a press on " + button->text().toLatin1() +
+                " did not act as on the board");
+      }
+    }
+    QCOMPARE(fake.calls.load(), 0);
+    form.SetZoom(100);
+    form.Model().SetPosition(EmptyBoard);
+    QVERIFY(Grab(form) == bare);
+
+    form.Buttons[4]->click();
+    QTRY_COMPARE(fake.calls.load(), 1);
+    QVERIFY(form.BuildRunning());
+    fake.release = true;
+    QTRY_VERIFY(!form.BuildRunning());
   }
 
   void emptyBoardPixels() {
@@ -94,12 +150,7 @@ class WindowTest : public WindowHarness {
     Start(form);
     const QImage image = Grab(form);
     const TColor face = ui::ButtonFaceColor();
-    struct Expected {
-      int x, y;
-      TColor colour;
-      const char* what;
-    };
-    const Expected expected[] = {
+    const ExpectedPixel expected[] = {
         {30, 230, Light, "c3 is light"},
         {230, 30, Light, "h8 is light"},
         {30, 30, Dark, "c8 is dark"},
@@ -140,12 +191,8 @@ class WindowTest : public WindowHarness {
         {91, 30, Dark, "e8 inside the outline"},
         {50, 10, Dark, "d8's top border is not red"},
     };
-    for (const Expected& e : expected) {
-      const TColor got = PixelAt(image, e.x, e.y);
-      if (!(got == e.colour))
-        QFAIL(QByteArray(e.what) + " at (" + QByteArray::number(e.x) + ", " + QByteArray::number(e.y) + "): got " +
-              Describe(got) + ", expected " + Describe(e.colour));
-    }
+    const QByteArray wrong = WrongPixel(image, expected);
+    QVERIFY2(wrong.isEmpty(), wrong.constData());
 
     // Rank labels at x = 255 beside each rank, file letters at y = 255 below
     // each file: some ink in each label's cell, none left of or above it.
@@ -171,19 +218,8 @@ class WindowTest : public WindowHarness {
     p[41] = Piece;  // h8
     form.Model().SetPosition(p);
     const QImage image = Grab(form);
-    int left = 1000, right = -1, top = 1000, bottom = -1;
-    for (int y = 11; y < 50; ++y)
-      for (int x = 211; x < 250; ++x)
-        if (!(PixelAt(image, x, y) == Light)) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
-    QCOMPARE(left, 215);
-    QCOMPARE(right, 244);
-    QCOMPARE(top, 15);
-    QCOMPARE(bottom, 44);
+    // Inside h8's borders.
+    QCOMPARE(BoundsOfOther(image, QRect(211, 11, 39, 39), Light), QRect(QPoint(215, 15), QPoint(244, 44)));
     QVERIFY(PixelAt(image, 230, 30) == Brown);
     QVERIFY(PixelAt(image, 215, 30) == Dark);  // outlined with the squares' pen
     QVERIFY(PixelAt(image, 230, 44) == Dark);
@@ -203,16 +239,20 @@ class WindowTest : public WindowHarness {
       canvas.Polyline({{10, 1}, {15, 1}, {15, 4}});  // leaves out (15, 4)
     }
     const TColor white = ui::clWhite;
-    QVERIFY(PixelAt(image, 2, 2) == Red);
-    QVERIFY(PixelAt(image, 5, 5) == Red);
-    QVERIFY(PixelAt(image, 3, 4) == Light);
-    QVERIFY(PixelAt(image, 6, 3) == white);
-    QVERIFY(PixelAt(image, 3, 6) == white);
-    QVERIFY(PixelAt(image, 10, 1) == Dark);
-    QVERIFY(PixelAt(image, 15, 1) == Dark);
-    QVERIFY(PixelAt(image, 15, 3) == Dark);
-    QVERIFY(PixelAt(image, 15, 4) == white);
-    QVERIFY(PixelAt(image, 9, 1) == white);
+    const ExpectedPixel expected[] = {
+        {2, 2, Red, "the rectangle's top-left corner"},
+        {5, 5, Red, "its bottom-right corner, one inside the right and bottom given"},
+        {3, 4, Light, "its inside"},
+        {6, 3, white, "nothing on the right given"},
+        {3, 6, white, "nothing on the bottom given"},
+        {10, 1, Dark, "the polyline's first point"},
+        {15, 1, Dark, "its corner"},
+        {15, 3, Dark, "its last segment"},
+        {15, 4, white, "not its last point"},
+        {9, 1, white, "nothing before its first point"},
+    };
+    const QByteArray wrong = WrongPixel(image, expected);
+    QVERIFY2(wrong.isEmpty(), wrong.constData());
   }
 
   void drawBoardRestoresColours() {

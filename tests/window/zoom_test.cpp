@@ -14,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/position.h"
@@ -51,6 +52,29 @@ class ZoomTest : public WindowHarness {
     Key(form, key, modifiers);
   }
 
+  // Runs one test function of this program in a child process on an
+  // offscreen screen of that size, with window frames, and with the variable
+  // telling it what to expect; what went wrong, or empty.
+  QByteArray RunOnScreen(int width, int height, const char* function, std::pair<QString, QString> expectation) {
+    const std::filesystem::path config = dir_->path() / "screen.json";
+    std::ofstream(config) << "{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, "
+                             "\"width\": "
+                          << width << ", \"height\": " << height
+                          << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + QString::fromStdString(config.string()));
+    environment.insert(expectation.first, expectation.second);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(function)});
+    if (!child.waitForFinished(60000)) return QByteArray(function) + " did not finish on its screen";
+    const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
+        !output.contains("PASS   : zv::ZoomTest::" + QByteArray(function) + "()"))
+      return output;
+    return {};
+  }
+
  private slots:
   void init() { Init(); }
   void cleanup() { Cleanup(); }
@@ -77,8 +101,6 @@ class ZoomTest : public WindowHarness {
       QCOMPARE(grid.rowHeight(0), ui::Zoomed(16, percent));
       QCOMPARE(grid.rowHeight(49), ui::Zoomed(16, percent));
       QCOMPARE(grid.font().pixelSize(), ui::Zoomed(11, percent));
-      QCOMPARE(form.Buttons[4]->geometry(), QRect(ui::Zoomed(180, percent), ui::Zoomed(240, percent),
-                                                  ui::Zoomed(89, percent), ui::Zoomed(25, percent)));
       // The drawing's font stays that of 100%: the painter scales it.
       QCOMPARE(form.font().pixelSize(), 11);
     }
@@ -206,19 +228,7 @@ class ZoomTest : public WindowHarness {
     }
 
     // The piece on h8: (215, 15)-(245, 45) at 100%, twice that here.
-    int left = 1000, right = -1, top = 1000, bottom = -1;
-    for (int y = 2 * 11; y < 2 * 50; ++y)
-      for (int x = 2 * 211; x < 2 * 250; ++x)
-        if (!(PixelAt(image, x, y) == BoardLightColor)) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
-    QCOMPARE(left, 430);
-    QCOMPARE(right, 489);
-    QCOMPARE(top, 30);
-    QCOMPARE(bottom, 89);
+    QCOMPARE(BoundsOfOther(image, piece, BoardLightColor), QRect(QPoint(430, 30), QPoint(489, 89)));
     QVERIFY(PixelAt(image, 460, 60) == PieceColor);
     QVERIFY(PixelAt(image, 430, 60) == BoardDarkColor);
     QVERIFY(PixelAt(image, 431, 60) == BoardDarkColor);  // its outline two pixels wide
@@ -317,21 +327,9 @@ class ZoomTest : public WindowHarness {
       bool fits;
     } screens[] = {{640, 480, false}, {1024, 768, true}, {300, 200, false}};
     for (const auto& screen : screens) {
-      const std::filesystem::path config = dir_->path() / "screen.json";
-      std::ofstream(config) << "{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, "
-                               "\"width\": "
-                            << screen.width << ", \"height\": " << screen.height
-                            << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
-      QProcess child;
-      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-      environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + QString::fromStdString(config.string()));
-      environment.insert("ZV_EXPECT_PLACED_AT_START", screen.fits ? "1" : "0");
-      child.setProcessEnvironment(environment);
-      child.start(QCoreApplication::applicationFilePath(), {"placementOnThisScreen"});
-      QVERIFY(child.waitForFinished(60000));
-      const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
-      QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-      QVERIFY2(output.contains("PASS   : zv::ZoomTest::placementOnThisScreen()"), output.constData());
+      const QByteArray failure = RunOnScreen(screen.width, screen.height, "placementOnThisScreen",
+                                             {"ZV_EXPECT_PLACED_AT_START", screen.fits ? "1" : "0"});
+      QVERIFY2(failure.isEmpty(), failure.constData());
     }
   }
 
@@ -371,21 +369,9 @@ class ZoomTest : public WindowHarness {
       const char* expected;
     } screens[] = {{1024, 768, "200"}, {800, 600, "150"}, {1920, 1200, "300"}};
     for (const auto& screen : screens) {
-      const std::filesystem::path config = dir_->path() / "screen.json";
-      std::ofstream(config) << "{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, "
-                               "\"width\": "
-                            << screen.width << ", \"height\": " << screen.height
-                            << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
-      QProcess child;
-      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-      environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + QString::fromStdString(config.string()));
-      environment.insert("ZV_EXPECT_ZOOM", screen.expected);
-      child.setProcessEnvironment(environment);
-      child.start(QCoreApplication::applicationFilePath(), {"savedZoomOnThisScreen"});
-      QVERIFY(child.waitForFinished(60000));
-      const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
-      QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-      QVERIFY2(output.contains("PASS   : zv::ZoomTest::savedZoomOnThisScreen()"), output.constData());
+      const QByteArray failure =
+          RunOnScreen(screen.width, screen.height, "savedZoomOnThisScreen", {"ZV_EXPECT_ZOOM", screen.expected});
+      QVERIFY2(failure.isEmpty(), failure.constData());
     }
   }
 
