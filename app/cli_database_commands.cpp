@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands over the whole database: build, verify and stats.
 
 #include <sys/stat.h>

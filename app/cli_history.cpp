@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history command: the player's record of puzzles.
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that need no database: a position's index, squares and moves.
 
 #include <ostream>

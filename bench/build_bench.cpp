@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the database build.
 //
 //   build_bench full [threads]     the whole build, per pass and in total

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The difficulty measures on a finished database file, in this process.
 //
 //   difficulty_bench one [DIR] [RUNS]      the measures of the farthest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the queries on a finished database file, in this process.
 //
 //   query_bench analyze [DIR] [RUNS]     one analysis, the file mapped (as

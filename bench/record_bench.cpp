@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record's costs as the window meets them: the write after every move,
 // opening a record of many puzzles (its check included), and the statistics
 // window's queries. Each benchmark works in a record of its own under the

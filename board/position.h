@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The board is a 6x6 grid (files c..h, ranks 3..8) held in a flat record of

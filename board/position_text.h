@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Positions as text: square names ("c3 D4,e5", any order, case-insensitive,

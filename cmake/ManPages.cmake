@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The man pages zorventala-cli(1) and zorventala(1), made with pandoc from
 # docs/cli.md and docs/window.md, so that the reference is written once, and
 # installed gzip-compressed into share/man/man1.

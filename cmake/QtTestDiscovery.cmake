@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zv_discover_qt_tests(TARGET SUITE TIMEOUT [FIXTURES_REQUIRED NAME...] [ENVIRONMENT VAR=VALUE...]
 #                      [ENVIRONMENT_MODIFICATION VAR=OP:VALUE...] [LABELS LABEL...])
 #

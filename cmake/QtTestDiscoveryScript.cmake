@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CTest while it reads the tests (see QtTestDiscovery.cmake), with
 # ZV_QT_TEST_PROGRAM, ZV_QT_TEST_SUITE, ZV_QT_TEST_TIMEOUT, ZV_QT_TEST_FIXTURES,
 # ZV_QT_TEST_ENVIRONMENT, ZV_QT_TEST_ENVIRONMENT_MODIFICATION and

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- Turns a page of docs/ into a man page: section headings in capitals, as
 -- man pages have them, links to the two programs' pages as man references,
 -- and links to other pages as their text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The moves inside the upper strip for a whole block: the frontier's rows
 // transposed into columns in 64x64 tiles, each column ORed with the columns
 // one move away, and the result transposed back into rows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The build's entry points: the progress text, the search, and the save
 // with progress reports. The search itself is in level_plan.cpp.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Breadth-first search from the goal over all 254,186,856 placements. Every

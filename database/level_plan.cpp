@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plan of the build's search: what each level does, in which order and
 // on which threads. The design is in docs/architecture.md, "The build".
 

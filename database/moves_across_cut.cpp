@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The jump chains across the cut pushed from the frontier's placements, at
 // the levels whose frontier is smaller than what is left unreached.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A row's moves, and the placements they settle: the moves inside the lower
 // strip, added to those the upper strip's made, and the moves across the cut
 // that go to whole rows, written as the level into the row's unreached bytes.

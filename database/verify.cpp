@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks a database against the rules of breadth-first search, with its own
 // walk over the placements, run by run, not the build's. Why that proves every
 // distance, and how the runs apply most moves to many placements at once:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "database/zeroed_bytes.h"
 
 #include <sys/mman.h>

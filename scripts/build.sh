@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Release build of everything into build/; binaries land in build/bin/.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks what `cmake --install` and `cpack -G DEB` give, from a build that is
 # already made (default build/, as scripts/build.sh leaves it; the man pages
 # need pandoc, which setup.sh installs):

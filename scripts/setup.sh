@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package the project needs; quick when all are present.
 # (qt6-charts-dev needs the OpenGL module's CMake files but does not pull them in.)
 set -euo pipefail

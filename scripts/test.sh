@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The everyday test run: installs what is missing, checks the formatting,
 # builds everything in release with warnings as errors, and runs every test
 # with CTest. The sanitizer stages are in .ci/run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The build's modules, each against its own claim: the bit operations against
 // plain loops, the strip tables' numbering against the index, and the moves
 // the passes apply — rows, columns, runs across the cut, hops over the sixth

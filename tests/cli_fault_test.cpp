@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line as a program of its own under faults: resource limits,
 // signals, files cut short while it reads them, answers it cannot write,
 // leftover and appearing files, paths that are not regular files. Each case

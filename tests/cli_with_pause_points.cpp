@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorventala-cli as the fault tests run it when they need to act at a given
 // moment: the same program, held up at the pause points of reading and
 // writing the database file where the environment says:

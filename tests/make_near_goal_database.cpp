@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the suite's shared small database into the directory given: the
 // setup step of CTest's fixture NearGoalDatabase.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record under faults, each met in a child process that starts with
 // every signal at its default action: a damaged file, a file of another
 // program or of a newer version, a lock held past the timeout, a read-only

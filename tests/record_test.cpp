@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's record: rows written and read back, the puzzle recorder as
 // the window drives it, resume, the statistics, the time actually spent, two
 // writers at once, and `zorventala-cli history`.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Copies TS_FILE into DIR and brings the copy up to date with the sources in
 # SOURCE_DIR, as update_translations would: new texts come in unfinished,
 # removed ones are marked vanished.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's translations: every text the window can show has a finished
 // translation, and each keeps its source's places for numbers and names.
 // Run on a copy of each .ts file refreshed from the sources, so a text added

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's logic without Qt: the table of commands and the README's
 // keys, the play input, the drag in analysis and the texts.
 

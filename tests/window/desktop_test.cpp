@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on the user's desktop: the entry, class and icon it is matched
 // by, and its size at the desktop's scale. A scale is chosen before the
 // application exists, so each is drawn by a child process of this program.

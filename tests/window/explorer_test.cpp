@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exploring with the window: playing moves from the table, undo and redo,
 // the optimal line, hints, the rows' colours, positions on the clipboard and
 // new puzzles, driven by real key and mouse events on the real widget.

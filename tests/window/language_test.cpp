@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's language: the system's locale or the choice under View →
 // Language, and the window's texts in English. CTest runs this program under
 // LANG=en_US.UTF-8, with LANGUAGE, LC_ALL and LC_MESSAGES unset.

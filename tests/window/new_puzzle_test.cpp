@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl+N's dialog: the distance and the band asked together, both remembered
 // in the window's settings, and the new puzzle drawn in that band, in play.
 

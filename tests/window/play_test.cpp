@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing a puzzle on the board: entering and leaving play, moves by drag,
 // by two clicks and by the keyboard, what stays hidden, hints, takebacks and
 // restarts, and the goal's caption and review, driven by real mouse and key

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's record as the window keeps it: a row per puzzle started in
 // play, written after every change; a window closed in the middle of a
 // puzzle brings it back at the next start; a record that cannot be used is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics window shows what the record and the database give it: the
 // figures, the chart of moves lost with its running mean, the recent puzzles
 // (a double click plays one again), the counts per distance.

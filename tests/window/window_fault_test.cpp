@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window under faults: a build thread the system refuses, a FIFO under
 // the database's name, settings it cannot read, a folder it cannot write to.
 // Each is reported in a message and the window goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window driven like a user drives it: real mouse events on the real
 // widget, checked through grabbed images and the window's state.
 

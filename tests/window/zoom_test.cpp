@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on any screen: zoom, placement, start-up, help and the program's
 // options, driven by real key and mouse events on the real widget.
 
