@@ -94,7 +94,7 @@ std::string HistoryFields(const Json& row, bool csv) {
   for (const auto& [key, value] : row.items()) {
     std::string field;
     if (value.is_null()) {
-      field = csv ? "" : "-";
+      if (!csv) field.push_back('-');
     } else if (value.is_string()) {
       field = value.get<std::string>();
     } else if (value.is_array()) {
