@@ -2,7 +2,8 @@
 #include "database/message.h"
 
 #include <cerrno>
-#include <cstring>
+
+#include "database/posix_file.h"
 
 namespace zv {
 
@@ -31,8 +32,6 @@ std::string FillIn(std::string_view pattern, std::initializer_list<std::string_v
 }
 
 std::string FillIn(std::string_view pattern, const std::vector<std::string>& args) { return Filled(pattern, args); }
-
-std::string SystemErrorText(int error) { return std::strerror(error); }
 
 std::string_view CommonSystemErrorText(int error) {
   switch (error) {
@@ -70,7 +69,7 @@ std::string_view CommonSystemErrorText(int error) {
 std::string Message::English() const {
   if (systemError == 0) return FillIn(pattern, args);
   std::vector<std::string> all = args;
-  all.push_back(SystemErrorText(systemError));
+  all.push_back(SystemReason(systemError));
   return FillIn(pattern, all);
 }
 

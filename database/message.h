@@ -41,9 +41,6 @@ struct Message {
 std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> args);
 std::string FillIn(std::string_view pattern, const std::vector<std::string>& args);
 
-// A system error's reason as the C library gives it.
-std::string SystemErrorText(int error);
-
 // The reason of a common system error (ENOENT, EACCES, ENOSPC, …) as a text
 // marked for translation, in the C library's English; empty for the others.
 std::string_view CommonSystemErrorText(int error);

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <vector>
 
+#include "database/posix_file.h"
+
 namespace zv {
 
 namespace {
@@ -36,7 +38,7 @@ std::string Translate(const char* context, std::string_view source, int n) {
 
 std::string SystemErrorReason(int error) {
   const std::string_view common = CommonSystemErrorText(error);
-  return common.empty() ? SystemErrorText(error) : Translate(EngineContext, common);
+  return common.empty() ? SystemReason(error) : Translate(EngineContext, common);
 }
 
 std::string MessageText(const Message& message) {
