@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/version.h"
+#include "controller/start_options.h"
 #include "database/stores.h"
 #include "database/unfinished_save.h"
 #include "window/main_form.h"
 #include "window/platform.h"
-#include "window/start_options.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include <tuple>
 #include <vector>
 
+#include "controller/board_model.h"
+#include "controller/commands.h"
+#include "controller/help_text.h"
+#include "controller/load_messages.h"
+#include "controller/play_input.h"
+#include "controller/play_texts.h"
+#include "controller/translate.h"
+#include "controller/window_language.h"
 #include "squares.h"
-#include "window/board_model.h"
-#include "window/commands.h"
-#include "window/help_text.h"
-#include "window/load_messages.h"
-#include "window/play_input.h"
-#include "window/play_texts.h"
-#include "window/translate.h"
-#include "window/window_language.h"
 
 namespace zv {
 namespace {

@@ -4,7 +4,7 @@
 // The board as the window paints it, and where each of its parts lies.
 
 #include "board/position.h"
-#include "window/board_geometry.h"
+#include "controller/board_geometry.h"
 #include "window/platform.h"
 
 namespace zv {

@@ -16,17 +16,17 @@
 #include <utility>
 #include <vector>
 
+#include "controller/board_model.h"
+#include "controller/commands.h"
+#include "controller/database_builder.h"
+#include "controller/play_game.h"
+#include "controller/play_input.h"
+#include "controller/play_texts.h"
+#include "controller/window_language.h"
 #include "record/puzzle_recorder.h"
 #include "record/record.h"
-#include "window/board_model.h"
-#include "window/commands.h"
-#include "window/database_builder.h"
 #include "window/platform.h"
-#include "window/play_game.h"
-#include "window/play_input.h"
-#include "window/play_texts.h"
 #include "window/play_view.h"
-#include "window/window_language.h"
 
 class QAction;
 class QLabel;

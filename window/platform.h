@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "window/board_geometry.h"
+#include "controller/board_geometry.h"
 
 class QApplication;
 class QComboBox;

@@ -7,10 +7,10 @@
 
 #include <optional>
 
+#include "controller/play_game.h"
+#include "controller/play_input.h"
 #include "window/draw_board.h"
 #include "window/platform.h"
-#include "window/play_game.h"
-#include "window/play_input.h"
 
 namespace zv {
 

@@ -23,9 +23,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "controller/play_texts.h"
+#include "controller/translate.h"
 #include "database/difficulty.h"
-#include "window/play_texts.h"
-#include "window/translate.h"
 
 namespace zv {
 

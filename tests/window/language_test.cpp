@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "board/position.h"
+#include "controller/help_text.h"
+#include "controller/load_messages.h"
+#include "controller/play_texts.h"
 #include "tests/window/window_harness.h"
-#include "window/help_text.h"
-#include "window/load_messages.h"
 #include "window/main_form.h"
-#include "window/play_texts.h"
 
 namespace zv {
 namespace {

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "board/position_index.h"
+#include "controller/play_texts.h"
 #include "database/difficulty.h"
 #include "tests/distance_fixture.h"
 #include "tests/window/window_harness.h"
 #include "window/main_form.h"
 #include "window/platform.h"
-#include "window/play_texts.h"
 
 namespace zv {
 namespace {

@@ -17,13 +17,13 @@
 #include "board/moves.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
+#include "controller/play_texts.h"
 #include "database/analysis.h"
 #include "database/difficulty.h"
 #include "tests/distance_fixture.h"
 #include "tests/window/window_harness.h"
 #include "window/draw_board.h"
 #include "window/main_form.h"
-#include "window/play_texts.h"
 #include "window/play_view.h"
 
 namespace zv {

@@ -19,10 +19,10 @@
 #include "board/moves.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
+#include "controller/record_texts.h"
 #include "record/record.h"
 #include "tests/window/window_harness.h"
 #include "window/main_form.h"
-#include "window/record_texts.h"
 #include "window/statistics_window.h"
 
 namespace zv {

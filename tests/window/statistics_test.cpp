@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "controller/record_texts.h"
 #include "record/record_stats.h"
 #include "window/platform.h"
-#include "window/record_texts.h"
 #include "window/statistics_window.h"
 
 namespace zv {

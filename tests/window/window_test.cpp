@@ -22,9 +22,9 @@
 
 #include "board/moves.h"
 #include "board/position_index.h"
+#include "controller/load_messages.h"
 #include "tests/window/window_harness.h"
 #include "window/draw_board.h"
-#include "window/load_messages.h"
 #include "window/main_form.h"
 #include "window/platform.h"
 

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "board/position.h"
+#include "controller/help_text.h"
+#include "controller/load_messages.h"
+#include "controller/start_options.h"
 #include "tests/window/window_harness.h"
 #include "window/draw_board.h"
-#include "window/help_text.h"
-#include "window/load_messages.h"
 #include "window/main_form.h"
 #include "window/platform.h"
-#include "window/start_options.h"
 
 namespace zv {
 namespace {

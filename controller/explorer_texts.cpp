@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/explorer_texts.h"
+#include "controller/explorer_texts.h"
 
 #include <algorithm>
 
 #include "board/position_index.h"
 #include "board/position_text.h"
+#include "controller/translate.h"
 #include "database/analysis.h"
-#include "window/translate.h"
 
 namespace zv {
 

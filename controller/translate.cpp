@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/translate.h"
+#include "controller/translate.h"
 
 #include <atomic>
 #include <vector>

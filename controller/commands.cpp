@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/commands.h"
+#include "controller/commands.h"
 
 #include <algorithm>
 #include <array>

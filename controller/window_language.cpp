@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/window_language.h"
+#include "controller/window_language.h"
 
 namespace zv {
 

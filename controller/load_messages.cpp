@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/load_messages.h"
+#include "controller/load_messages.h"
 
 #include <string>
 #include <vector>
 
-#include "window/translate.h"
+#include "controller/translate.h"
 
 namespace zv {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "controller/board_model.h"
+#include "controller/translate.h"
 #include "database/explore.h"
-#include "window/board_model.h"
-#include "window/translate.h"
 
 namespace zv {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "controller/translate.h"
 #include "database/stores.h"
-#include "window/translate.h"
 
 namespace zv {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/start_options.h"
+#include "controller/start_options.h"
 
 namespace zv {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/play_input.h"
+#include "controller/play_input.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/record_texts.h"
+#include "controller/record_texts.h"
 
-#include "window/translate.h"
+#include "controller/translate.h"
 
 namespace zv {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "window/translate.h"
+#include "controller/translate.h"
 
 namespace zv {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/play_game.h"
+#include "controller/play_game.h"
 
 #include <algorithm>
 

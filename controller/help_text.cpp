@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/help_text.h"
+#include "controller/help_text.h"
 
-#include "window/commands.h"
+#include "controller/commands.h"
 
 namespace zv {
 

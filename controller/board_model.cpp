@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/board_model.h"
+#include "controller/board_model.h"
 
 #include <algorithm>
 #include <utility>

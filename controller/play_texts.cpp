@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/play_texts.h"
+#include "controller/play_texts.h"
 
 #include <charconv>
 
-#include "window/translate.h"
+#include "controller/translate.h"
 
 namespace zv {
 

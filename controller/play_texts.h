@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "controller/translate.h"
 #include "database/difficulty.h"
 #include "database/play.h"
-#include "window/translate.h"
 
 namespace zv {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/database_builder.h"
+#include "controller/database_builder.h"
 
 #include <exception>
 #include <new>
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "window/translate.h"
+#include "controller/translate.h"
 
 namespace zv {
 

@@ -9,8 +9,8 @@
 
 #include <optional>
 
-#include "window/board_geometry.h"
-#include "window/play_game.h"
+#include "controller/board_geometry.h"
+#include "controller/play_game.h"
 
 namespace zv {
 
