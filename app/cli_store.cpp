@@ -29,7 +29,7 @@ namespace {
 
 // A new file cures a short, long or damaged one, not a read error such as a
 // missing permission or a path that is not a regular file.
-bool RebuildHelps(const LoadResult& r) { return r.Incomplete() || r.TooLong() || r.Damaged(); }
+bool RebuildHelps(const LoadResult& r) { return r.Incomplete() || r.TooLong() || r.Damaged() || r.SpotCheckFailed(); }
 
 // One line per problem, then how to repair the file where a new one helps.
 void ReportDatabaseProblems(std::string_view command, const std::string& problems, const fs::path& dir,

@@ -31,6 +31,15 @@ std::vector<Message> FileProblems(const LoadResult& r) {
                           "(value %4); those distances read 0"),
         std::vector<std::string>{std::to_string(r.damagedCount), std::to_string(MaxPackedDistance),
                                  std::to_string(r.firstDamagedIndex), std::to_string(r.firstDamagedValue)});
+  if (r.SpotCheckFailed() && r.spotCheckIndex == GoalIndex)
+    problems.emplace_back(
+        QT_TRANSLATE_NOOP("Engine", "the database is damaged: the goal reads distance %1 instead of 0"),
+        std::vector<std::string>{std::to_string(r.spotCheckValue)});
+  else if (r.SpotCheckFailed())
+    problems.emplace_back(QT_TRANSLATE_NOOP("Engine",
+                                            "the database is damaged: placement %1 reads distance 0, which only the "
+                                            "goal has (the file looks zeroed, in whole or in part)"),
+                          std::vector<std::string>{std::to_string(r.spotCheckIndex)});
   return problems;
 }
 

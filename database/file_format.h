@@ -34,6 +34,10 @@ struct LoadResult {
   uint64_t damagedCount = 0;
   std::string readError;  // non-empty when reading failed part-way: readProblem in English
   Message readProblem;
+  // The first placement the spot check at opening found at a distance it
+  // cannot have (see SpotCheckDistances), and what it read; -1 for none.
+  int64_t spotCheckIndex = -1;
+  int spotCheckValue = 0;
 
   void FailToRead(Message problem) {
     readError = problem.English();
@@ -43,8 +47,46 @@ struct LoadResult {
   bool Incomplete() const { return found && fileSize < static_cast<uint64_t>(PositionCount); }
   bool TooLong() const { return found && fileSize > static_cast<uint64_t>(PositionCount); }
   bool Damaged() const { return damagedCount > 0; }
-  bool Clean() const { return found && !Incomplete() && !TooLong() && !Damaged() && readError.empty(); }
+  bool SpotCheckFailed() const { return spotCheckIndex >= 0; }
+  bool Clean() const {
+    return found && !Incomplete() && !TooLong() && !Damaged() && readError.empty() && !SpotCheckFailed();
+  }
 };
+
+// A file of the right size whose bytes were zeroed, in whole or in long
+// runs, would read as distances. Only the goal is at distance 0, so every
+// reader checks, when it opens the file, that the goal reads 0 and that no
+// placement of SpotRunCount runs of SpotRunLength placements, spread evenly
+// over the file, reads 0: a zeroed stretch of a thirty-second of the file or
+// more cannot pass. It costs a few reads; checking every placement is the job
+// of verify.
+inline constexpr int SpotRunCount = 32;
+inline constexpr int SpotRunLength = 64;
+
+// The first placement of run k, 0 <= k < SpotRunCount; no run holds the goal.
+constexpr int32_t SpotRunStart(int k) {
+  constexpr int32_t Spacing = PositionCount / SpotRunCount;
+  return k * Spacing + Spacing / 2;
+}
+
+// read(first, count, distances) puts the distances of count placements from
+// first into distances (ints), false when they cannot be read (the reader
+// notes why). The first placement found wrong is noted in result.
+template <class ReadRun>
+void SpotCheckDistances(ReadRun&& read, LoadResult& result) {
+  const auto wrong = [&result](int64_t index, int distance) {
+    result.spotCheckIndex = index;
+    result.spotCheckValue = distance;
+  };
+  int distances[SpotRunLength];
+  if (!read(GoalIndex, 1, distances)) return;
+  if (distances[0] != 0) return wrong(GoalIndex, distances[0]);
+  for (int k = 0; k < SpotRunCount; ++k) {
+    if (!read(SpotRunStart(k), SpotRunLength, distances)) return;
+    for (int i = 0; i < SpotRunLength; ++i)
+      if (distances[i] == 0) return wrong(SpotRunStart(k) + i, 0);
+  }
+}
 
 // What is wrong with the file's contents: too short, too long, damaged bytes;
 // empty when nothing is.

@@ -122,19 +122,15 @@ std::string MappedFile::DescribeChange() const {
 }
 
 std::string MappedFile::Open(const std::filesystem::path& file, Access access) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    missing_ = errno == ENOENT;
-    return "cannot open " + file.string() + ": " + std::strerror(errno);
+  RegularFile opened = OpenRegularFile(file);
+  if (!opened.Opened()) {
+    missing_ = opened.missing;
+    return opened.problem.English();
   }
+  const int fd = opened.file.fd;
   std::string error;
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) {
-    error = "cannot read " + file.string() + ": " + std::strerror(errno);
-  } else if (!S_ISREG(status.st_mode)) {
-    error = "cannot read " + file.string() + ": not a regular file but " + FileTypeText(status.st_mode);
-  } else if (status.st_size > 0) {
-    size_ = static_cast<std::size_t>(status.st_size);
+  if (opened.size > 0) {
+    size_ = static_cast<std::size_t>(opened.size);
     void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped == MAP_FAILED) {
       error = "cannot map " + file.string() + ": " + std::strerror(errno);
@@ -146,50 +142,50 @@ std::string MappedFile::Open(const std::filesystem::path& file, Access access) {
       AdviseKernel(data_, size_, access);
     }
   }
-  ::close(fd);
   if (data_ != nullptr) ReachPausePoint(PausePoint::FileMapped);
   return error;
 }
 
 LoadResult MappedStore::Open(const std::filesystem::path& fileName, MappedFile::Access access) {
   LoadResult result;
-  // Only the size is needed before mapping; a file of the wrong size is not mapped.
-  struct stat status {};
-  if (::stat(fileName.c_str(), &status) != 0) {
-    if (errno != ENOENT) result.readError = "cannot open " + fileName.string() + ": " + std::strerror(errno);
-    return result;
-  }
-  if (!S_ISREG(status.st_mode)) {  // reported as unreadable, not as a short file
-    result.readError = "cannot read " + fileName.string() + ": not a regular file but " + FileTypeText(status.st_mode);
+  RegularFile file = OpenRegularFile(fileName);
+  if (!file.Opened()) {  // anything but a regular file is unreadable, not a short file
+    if (!file.missing) result.FailToRead(std::move(file.problem));
     return result;
   }
   result.found = true;
-  result.fileSize = static_cast<uint64_t>(status.st_size);
+  result.fileSize = file.size;
+  // A file of the wrong size is not mapped.
   if (result.Incomplete() || result.TooLong()) return result;
   if (access == MappedFile::Access::Random) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-      result.readError = "cannot open " + fileName.string() + ": " + std::strerror(errno);
-      return result;
-    }
-    // The file actually opened decides, should it have been replaced meanwhile.
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-      result.readError = "cannot read " + fileName.string() + ": not a regular file";
-      ::close(fd);
-      return result;
-    }
-    result.fileSize = static_cast<uint64_t>(status.st_size);
-    if (result.Incomplete() || result.TooLong()) {
-      ::close(fd);
-      return result;
-    }
-    fd_ = fd;
+    fd_ = file.file.Release();
     fileName_ = fileName;
-    return result;
+  } else {
+    result.readError = file_.Open(fileName, access);
+    // Replaced between the two looks: judge the file actually mapped.
+    if (!result.readError.empty()) return result;
+    result.fileSize = file_.Size();
+    if (result.Incomplete() || result.TooLong()) return result;
   }
-  result.readError = file_.Open(fileName, access);
-  // Replaced between the two looks: judge the file actually mapped.
-  if (result.readError.empty()) result.fileSize = file_.Size();
+  SpotCheckDistances(
+      [this, &result, &fileName](int32_t first, int count, int* distances) {
+        if (fd_ < 0) {
+          for (int i = 0; i < count; ++i) distances[i] = file_.Data()[first + i];
+          return true;
+        }
+        uint8_t bytes[SpotRunLength];
+        int error = 0;
+        if (!ReadFully(fd_, static_cast<uint64_t>(first), bytes, static_cast<std::size_t>(count), error)) {
+          result.readError = "cannot read " + fileName.string() + " at offset " + std::to_string(first) + ": " +
+                             (error == 0 ? std::string("the file ends before it") : SystemReason(error));
+          return false;
+        }
+        for (int i = 0; i < count; ++i) distances[i] = bytes[i];
+        return true;
+      },
+      result);
+  // Cut short meanwhile: what read 0 was not the file, and the query says so.
+  if (file_.Changed()) result.spotCheckIndex = -1;
   return result;
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "database/posix_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace zv {
@@ -50,6 +52,45 @@ Message NotRegularFileProblem(const std::filesystem::path& path, unsigned mode) 
     default:
       return problem(QT_TRANSLATE_NOOP("Engine", "cannot read %1: not a regular file but of an unknown type"));
   }
+}
+
+RegularFile OpenRegularFile(const std::filesystem::path& path) {
+  RegularFile opened;
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.fd < 0) {
+    const int error = errno;
+    opened.missing = error == ENOENT;
+    opened.problem = {QT_TRANSLATE_NOOP("Engine", "cannot open %1: %2"), {path.string()}, error};
+    return opened;
+  }
+  struct stat status {};
+  if (::fstat(file.fd, &status) != 0) {
+    opened.problem = {QT_TRANSLATE_NOOP("Engine", "cannot read %1: %2"), {path.string()}, errno};
+    return opened;
+  }
+  opened.mode = status.st_mode;
+  if (!S_ISREG(status.st_mode)) {
+    opened.problem = NotRegularFileProblem(path, status.st_mode);
+    return opened;
+  }
+  opened.size = static_cast<uint64_t>(status.st_size);
+  opened.file.fd = file.Release();
+  return opened;
+}
+
+bool ReadFully(int fd, uint64_t offset, void* buffer, std::size_t size, int& error) {
+  auto* bytes = static_cast<char*>(buffer);
+  error = 0;
+  while (size > 0) {
+    const ssize_t got = ::pread(fd, bytes, size, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) return false;
+    bytes += got;
+    offset += static_cast<uint64_t>(got);
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 }  // namespace zv

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/pause_points.h"
@@ -58,27 +59,14 @@ void THuf::SetValue(int32_t index, int value) {
 
 LoadResult THuf::LoadFromFile(const std::filesystem::path& fileName) {
   LoadResult result;
-  // Without blocking: opening a FIFO would otherwise wait for a writer.
-  FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.fd < 0) {
-    const int error = errno;
-    if (error != ENOENT)
-      result.FailToRead({QT_TRANSLATE_NOOP("Engine", "cannot open %1: %2"), {fileName.string()}, error});
-    return result;
-  }
-  struct stat status {};
-  if (::fstat(file.fd, &status) != 0) {
-    const int error = errno;
-    result.FailToRead({QT_TRANSLATE_NOOP("Engine", "cannot read %1: %2"), {fileName.string()}, error});
-    return result;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    result.FailToRead(NotRegularFileProblem(fileName, status.st_mode));
+  RegularFile file = OpenRegularFile(fileName);
+  if (!file.Opened()) {
+    if (!file.missing) result.FailToRead(std::move(file.problem));
     return result;
   }
   result.found = true;
-  result.fileSize = static_cast<uint64_t>(status.st_size);
-  ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  result.fileSize = file.size;
+  ::posix_fadvise(file.file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
   // Chunks are a multiple of 8 bytes, so whole groups are packed at once;
   // only the file's last partial group goes entry by entry.
@@ -90,7 +78,7 @@ LoadResult THuf::LoadFromFile(const std::filesystem::path& fileName) {
     const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(ChunkBytes, wanted - next));
     std::size_t have = 0;
     while (have < want) {
-      const ssize_t got = ::read(file.fd, chunk.data() + have, want - have);
+      const ssize_t got = ::read(file.file.fd, chunk.data() + have, want - have);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
         const int error = errno;
@@ -125,6 +113,15 @@ LoadResult THuf::LoadFromFile(const std::filesystem::path& fileName) {
     }
     ReachPausePoint(PausePoint::PartRead);
   }
+  // A file that read as sound through and through may still have been
+  // zeroed: the bytes of a few placements tell.
+  if (result.Clean())
+    SpotCheckDistances(
+        [this](int32_t first, int count, int* distances) {
+          for (int i = 0; i < count; ++i) distances[i] = GetValue(first + i);
+          return true;
+        },
+        result);
   return result;
 }
 

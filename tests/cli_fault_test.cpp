@@ -29,6 +29,7 @@
 
 #include "child_process.h"
 #include "database/stores.h"
+#include "distance_fixture.h"
 #include "temp_dir.h"
 
 namespace zv {
@@ -269,9 +270,16 @@ std::string DirectoryUnderTheName(const fs::path& dir) {
   return {};
 }
 
-// A file of the right size, every byte 0 (holes on disk): read all through,
-// it is damaged everywhere but the goal, yet every command can read it.
+// A file of the right size, every byte 0 (holes on disk) but those that the
+// spot check at opening reads: read all through, it is damaged everywhere but
+// the goal, yet every command can read it.
 std::string ZeroDatabase(const fs::path& dir) {
+  WriteZeroDatabasePassingTheSpotCheck(DatabasePath(dir));
+  return {};
+}
+
+// Every byte 0, as `truncate -s` leaves a file.
+std::string AllZeroDatabase(const fs::path& dir) {
   std::ofstream(DatabasePath(dir));
   fs::resize_file(DatabasePath(dir), static_cast<uintmax_t>(PositionCount));
   return {};
@@ -367,6 +375,17 @@ FaultCase CutShortWhileStopped(const char* name, std::vector<std::string> args, 
           .sweeps = sweeps};
 }
 
+// A zero-filled database: every reader refuses it at opening, as only the
+// goal is at distance 0, and answers nothing.
+FaultCase ZeroFilled(const char* name, std::vector<std::string> args) {
+  return {.name = name,
+          .args = std::move(args),
+          .prepare = AllZeroDatabase,
+          .status = 1,
+          .message = "the database is damaged: placement 3971669 reads distance 0, which only the goal has",
+          .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); }};
+}
+
 // A variable that verify once read changes nothing: every placement is
 // checked, and an all-zero file is not sound.
 FaultCase VerifyIgnores(const char* name, const char* variable) {
@@ -460,6 +479,25 @@ const FaultCase Cases[] = {
     NotARegularFile("ADirectoryBuildForce", {"build", "--dir", "DIR", "--force"}, DirectoryUnderTheName,
                     "a directory; it cannot be replaced"),
 
+    ZeroFilled("ZeroFilledRandom", {"random", "--dir", "DIR", "--distance", "0", "--seed", "1"}),
+    ZeroFilled("ZeroFilledRandomInBand", {"random", "--dir", "DIR", "--distance", "3", "--band", "easy"}),
+    ZeroFilled("ZeroFilledAnalyze", {"analyze", "--dir", "DIR", "5"}),
+    ZeroFilled("ZeroFilledAnalyzeBatch", {"analyze", "--dir", "DIR", "--batch"}),
+    ZeroFilled("ZeroFilledReview", {"review", "--dir", "DIR", "5", "f7f6"}),
+    ZeroFilled("ZeroFilledSolve", {"solve", "--dir", "DIR", "h5 f6 g6 h6 g7 h7 c8 e8 g8 h8"}),
+    ZeroFilled("ZeroFilledDifficulty", {"difficulty", "--dir", "DIR", "h5 f6 g6 h6 g7 h7 c8 e8 g8 h8"}),
+    ZeroFilled("ZeroFilledStats", {"stats", "--dir", "DIR"}),
+    {.name = "ZeroFilledButTheGoal",
+     .args = {"analyze", "--dir", "DIR", Goal},
+     .prepare =
+         [](const fs::path& dir) {
+           WriteZeroDatabasePassingTheSpotCheck(DatabasePath(dir));
+           std::fstream(DatabasePath(dir), std::ios::binary | std::ios::in | std::ios::out).seekp(GoalIndex).put(3);
+           return std::string();
+         },
+     .status = 1,
+     .message = "the database is damaged: the goal reads distance 3 instead of 0",
+     .checkOut = [](const std::string& out) { EXPECT_EQ(out, ""); }},
     VerifyIgnores("VerifyIgnoresZV_EXP_T", "ZV_EXP_T=0"),
     VerifyIgnores("VerifyIgnoresZV_EXP_ITEMS", "ZV_EXP_ITEMS=0"),
     {.name = "VerifyIgnoresZV_EXP_FROM",

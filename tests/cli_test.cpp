@@ -393,12 +393,12 @@ TPosition FirstSuccessor(const TPosition& p) {
   return (*moves)[0];
 }
 
-// A database file of full length in dir, every byte 0 but the one at offset:
-// sparse, so that it costs nothing to make.
+// A database file of full length in dir, every byte 0 but the one at offset
+// and those the spot check at opening reads: sparse, so that it costs nothing
+// to make.
 void WriteDatabaseDamagedAt(const std::filesystem::path& dir, int32_t offset, uint8_t value) {
   const std::filesystem::path path = DatabasePath(dir);
-  std::ofstream(path, std::ios::binary).close();
-  std::filesystem::resize_file(path, PositionCount);
+  WriteZeroDatabasePassingTheSpotCheck(path);
   std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
   file.seekp(offset);
   file.put(static_cast<char>(value));

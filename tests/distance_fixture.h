@@ -40,6 +40,20 @@ inline void WriteDatabaseFile(const std::filesystem::path& file, const std::vect
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A file of full length whose every byte is 0 (holes on disk, so it costs
+// nothing to make) but those the spot check at opening reads: 1, the goal 0.
+// Every reader takes it, and its answers are those of zeros.
+inline void WriteZeroDatabasePassingTheSpotCheck(const std::filesystem::path& file) {
+  std::ofstream(file, std::ios::binary).close();
+  std::filesystem::resize_file(file, static_cast<std::uintmax_t>(PositionCount));
+  std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+  const std::string ones(SpotRunLength, '\1');
+  for (int k = 0; k < SpotRunCount; ++k) {
+    out.seekp(SpotRunStart(k));
+    out.write(ones.data(), SpotRunLength);
+  }
+}
+
 // The suite's shared small database: true distances up to four moves from the
 // goal, 31 everywhere else.
 inline constexpr int NearGoalDepth = 4;
