@@ -28,6 +28,10 @@ std::string_view ProblemPattern(RecordFault fault) {
     case RecordFault::WriteFailed:
       return QT_TRANSLATE_NOOP("Messages",
                                "Не удалось дописать %1 (нет места на диске?). Последнее изменение задачи не записано.");
+    case RecordFault::ForeignLog:
+      return QT_TRANSLATE_NOOP("Messages",
+                               "Рядом с файлом записи игр %1 лежит чужой журнал. Оба оставлены как есть, игры не "
+                               "записываются.");
     case RecordFault::Missing:
     case RecordFault::CannotOpen:
       break;

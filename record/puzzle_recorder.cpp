@@ -52,10 +52,12 @@ void TPuzzleRecorder::Closed(const RecordClock& now) {
   Save(now);
 }
 
-std::optional<PuzzleEntry> TPuzzleRecorder::Resume(const RecordClock& now, bool windowActive) {
+std::optional<PuzzleEntry> TPuzzleRecorder::Resume(const RecordClock& now, bool windowActive,
+                                                   const std::function<int(int32_t)>& distanceOf) {
   if (inPlay_) return std::nullopt;
   std::optional<PuzzleEntry> puzzle = record_.TakeResumable();
   if (!puzzle) return std::nullopt;
+  if (distanceOf) puzzle->distance = distanceOf(puzzle->index);
   current_ = *puzzle;
   time_.Start(now.steady, windowActive,
               std::chrono::milliseconds(static_cast<int64_t>(std::llround(current_.seconds * 1000))));

@@ -7,6 +7,7 @@
 // here knows Qt; a write that fails leaves play as it is.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,8 +54,11 @@ class TPuzzleRecorder {
   // The window closes in play: the next start resumes the puzzle.
   void Closed(const RecordClock& now);
   // The puzzle the window was last closed in, in play again with its time
-  // counting on; nothing when there is none.
-  std::optional<PuzzleEntry> Resume(const RecordClock& now, bool windowActive);
+  // counting on; nothing when there is none. distanceOf, when given, is the
+  // database's distance of a placement: it counts over the row's, which may
+  // have been edited.
+  std::optional<PuzzleEntry> Resume(const RecordClock& now, bool windowActive,
+                                    const std::function<int(int32_t)>& distanceOf = {});
 
   // A puzzle started or resumed and not yet ended.
   bool InPlay() const { return inPlay_; }

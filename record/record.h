@@ -11,7 +11,12 @@
 // The record never takes a file it cannot trust: one that is damaged, not
 // its own, written by a newer version, locked past the timeout or on a
 // read-only disk stays as it is, byte for byte; the record reports why once
-// and does nothing more. A failed write (a full disk) loses that write only.
+// and does nothing more. Before SQLite may write to a file, the record reads
+// it (and the log and journal beside it) itself, then checks it through a
+// connection that cannot write, and only then opens it for writing. A failed
+// write (a full disk) loses that write only, and the next change tries again.
+// Every call may grow a file, so each holds off SIGXFSZ (a file size limit
+// then fails the write instead of ending the program).
 
 #include <chrono>
 #include <cstdint>
@@ -76,12 +81,13 @@ enum class RecordFault {
   ReadOnly,     // the file or its folder cannot be written
   Missing,      // read-only opening of a file that is not there
   CannotOpen,   // no folder for it, no permission to read it
-  WriteFailed,  // a full disk, a file size limit: that write is lost
+  WriteFailed,  // a full disk, a file size limit: that write is lost, the next is tried
+  ForeignLog,   // a log or journal beside it that is not its own
 };
 
 struct RecordProblem {
   RecordFault fault = RecordFault::None;
-  std::string message;  // one sentence naming the file, for the window and the command line
+  std::string message;  // one sentence naming the file, with the reason, for the window and the command line
 };
 
 struct RecordStatistics;
@@ -105,7 +111,7 @@ class TRecord {
   void Close();
 
   // Writes can still be made: the file is open and no fault has stopped it.
-  bool Recording() const { return db_ != nullptr && !stopped_ && !options_.readOnly; }
+  bool Recording() const { return (db_ != nullptr || reopen_) && !stopped_ && !options_.readOnly; }
   // The first problem met, kept until Close.
   const RecordProblem& Problem() const { return problem_; }
   // A problem not yet returned by this call: the window shows each once.
@@ -128,16 +134,27 @@ class TRecord {
 
  private:
   bool Fail(RecordFault fault, std::string_view what, int code);
-  bool OpenConnection(bool immutable);
-  bool Prepare();
+  bool Refuse(RecordFault fault, const std::string& detail);
+  bool OpenFile();
+  bool OpenNew();
+  bool OpenReader(bool ownLog, bool logIndex);
+  bool CheckContents();
+  bool OpenWriter();
   bool Migrate();
+  void CloseConnection();
+  bool Reopen();
   // "SELECT <every column of a puzzle> FROM " + from.
   static std::string SelectPuzzles(std::string_view from);
+  // No row holds a value no puzzle can have; false, the record damaged, when one does.
+  bool CheckRows();
   bool ReadRows(std::string_view sql, std::vector<PuzzleEntry>& puzzles, int64_t parameter = 0);
 
   sqlite3* db_ = nullptr;
   std::filesystem::path file_;
-  bool hasTables_ = false;  // false for a new file opened read-only: no puzzle yet
+  std::filesystem::path resolved_;     // file_ with its links resolved, as SQLite names the files beside it
+  std::filesystem::path privateCopy_;  // a folder of a copy read instead of the file, removed at Close
+  bool reopen_ = false;                // opening failed for want of room: the next write tries again
+  bool hasTables_ = false;             // false for a new file opened read-only: no puzzle yet
   Options options_;
   bool stopped_ = false;
   RecordProblem problem_;

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include "database/file_size_signal.h"
 #include "record/sqlite_statement.h"
 
 namespace zv {
@@ -30,6 +31,7 @@ bool TRecord::ReadStatistics(RecordStatistics& statistics, int recent) {
   statistics = {};
   if (db_ == nullptr) return false;
   if (!hasTables_) return true;
+  FileSizeSignalBlocked sizeSignal;
   // One read transaction: the figures agree with each other even while
   // another window writes.
   if (const int begun = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr); begun != SQLITE_OK)
@@ -38,6 +40,7 @@ bool TRecord::ReadStatistics(RecordStatistics& statistics, int recent) {
     sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     return ok;
   };
+  if (!CheckRows()) return done(false);
   const auto readGroups = [&](const std::string& sql, std::vector<GroupFigures>& groups, bool byBand) {
     TSqliteStatement rows(db_, sql);
     int step = SQLITE_OK;

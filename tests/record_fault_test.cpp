@@ -9,14 +9,17 @@
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,16 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Every file of the folder with its bytes.
-std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
-  }
-  return files;
-}
 
 void Sql(const fs::path& file, const std::string& sql) {
   sqlite3* db = nullptr;
@@ -240,6 +233,219 @@ TEST_F(RecordFaultTest, AFullDiskLosesTheRowBeingWrittenOnly) {
   EXPECT_EQ(QueryText(file, "SELECT count(*) FROM puzzle"), std::to_string(5 + end.status));
   EXPECT_EQ(QueryText(file, "SELECT group_concat(start_index) FROM (SELECT start_index FROM puzzle LIMIT 5)"),
             "0,1,2,3,4");
+}
+
+// What lies where the record should be, and the files beside it, as a
+// reader meets them: the window's opening or `history`, each in a child with
+// default signal settings and, where the case says, a file size limit or a
+// folder it cannot write.
+enum class Reader { Window, History };
+
+struct RecordCase {
+  const char* name;
+  // Sets up dir/record.sqlite; false when the case cannot be arranged.
+  std::function<bool(const fs::path& file)> prepare;
+  Reader reader;
+  int expected;         // the window's fault, or history's exit status
+  std::string message;  // in the window's problem, or in history's standard error
+  rlim_t fileSizeLimit = 0;
+  bool readOnlyFolder = false;
+  bool untouched = true;  // every file of the folder stays byte for byte
+  int historyLines = -1;  // history's lines on standard output, header included; -1: not checked
+};
+
+// The file a link names, for the cases of links to devices.
+bool LinkTo(const fs::path& file, const char* target) {
+  std::error_code error;
+  fs::create_symlink(target, file, error);
+  return !error;
+}
+
+bool SetUserVersion(const fs::path& file, int version) {
+  return MakeClosedRecord(file, 3) && RunSql(file, "PRAGMA user_version = " + std::to_string(version));
+}
+
+bool EditRow(const fs::path& file, const std::string& assignment) {
+  return MakeClosedRecord(file, 3) && RunSql(file, "UPDATE puzzle SET " + assignment + " WHERE id = 2");
+}
+
+const RecordCase RecordCases[] = {
+    // A log of another database beside the record: SQLite would fold it in.
+    {"AForeignLogWindow", [](const fs::path& f) { return MakeClosedRecord(f, 300) && PutAForeignLogBeside(f); },
+     Reader::Window, static_cast<int>(RecordFault::ForeignLog), "a log that is not its own"},
+    {"AForeignLogHistory", [](const fs::path& f) { return MakeClosedRecord(f, 300) && PutAForeignLogBeside(f); },
+     Reader::History, ExitFailure, "a log that is not its own"},
+    // The log of the record's own last window, killed, is its own.
+    {"ItsOwnLogWindow", [](const fs::path& f) { return MakeClosedRecord(f, 30) && AddRowsOfAKilledWindow(f, 5, 30); },
+     Reader::Window, static_cast<int>(RecordFault::None), "", 0, false, false},
+    // A full disk's stand-in at start, with nothing there yet: the window
+    // must not die of SIGXFSZ while it makes the file, its log and index.
+    {"FileSizeLimitAtStart", [](const fs::path&) { return true; }, Reader::Window,
+     static_cast<int>(RecordFault::WriteFailed), "cannot write the record", 16 << 10, false, false},
+    {"FileSizeLimitHistory", [](const fs::path& f) { return MakeClosedRecord(f, 300); }, Reader::History, ExitOk, "",
+     16 << 10, false, true, 301},
+    // history on a closed record makes no log nor index beside it.
+    {"HistoryWritesNothing", [](const fs::path& f) { return MakeClosedRecord(f, 300); }, Reader::History, ExitOk, "", 0,
+     false, true, 301},
+    // Rows left in the log of a killed window, its index gone, in a folder
+    // history cannot write: read all the same, from a private copy.
+    {"HistoryReadsALogWithoutItsIndex",
+     [](const fs::path& f) {
+       return MakeClosedRecord(f, 300) && AddRowsOfAKilledWindow(f, 5, 300) && fs::remove(f.string() + "-shm");
+     },
+     Reader::History, ExitOk, "", 0, true, true, 306},
+    {"AFifoWindow", [](const fs::path& f) { return ::mkfifo(f.c_str(), 0600) == 0; }, Reader::Window,
+     static_cast<int>(RecordFault::Foreign), "not a regular file but a FIFO"},
+    {"AFifoHistory", [](const fs::path& f) { return ::mkfifo(f.c_str(), 0600) == 0; }, Reader::History, ExitFailure,
+     "is not a record of this program (not a regular file but a FIFO)"},
+    {"ADirectoryHistory", [](const fs::path& f) { return fs::create_directory(f); }, Reader::History, ExitFailure,
+     "not a regular file but a directory"},
+    {"ALinkToDevNullHistory", [](const fs::path& f) { return LinkTo(f, "/dev/null"); }, Reader::History, ExitFailure,
+     "is not a record of this program (not a regular file but a character device)"},
+    {"ALinkToDevFullHistory", [](const fs::path& f) { return LinkTo(f, "/dev/full"); }, Reader::History, ExitFailure,
+     "is not a record of this program (not a regular file but a character device)"},
+    {"ALinkToDevFullWindow", [](const fs::path& f) { return LinkTo(f, "/dev/full"); }, Reader::Window,
+     static_cast<int>(RecordFault::Foreign), "not a regular file but a character device"},
+    {"ANegativeVersionWindow", [](const fs::path& f) { return SetUserVersion(f, -1); }, Reader::Window,
+     static_cast<int>(RecordFault::Foreign), "user_version -1"},
+    {"ANegativeVersionHistory", [](const fs::path& f) { return SetUserVersion(f, -2147483647 - 1); }, Reader::History,
+     ExitFailure, "user_version -2147483648"},
+    // Values written by hand that no puzzle can have.
+    {"AStartPastTheLastPlacement", [](const fs::path& f) { return EditRow(f, "start_index = 4294967301"); },
+     Reader::History, ExitFailure, "puzzle 2 holds start_index = 4294967301, which no puzzle can have"},
+    {"AHugeCount", [](const fs::path& f) { return EditRow(f, "hints = 9999999999"); }, Reader::History, ExitFailure,
+     "puzzle 2 holds hints = 9999999999"},
+    {"AHugeTime", [](const fs::path& f) { return EditRow(f, "seconds = 1e300"); }, Reader::Window,
+     static_cast<int>(RecordFault::None), ""},
+    {"AHugeTimeHistory", [](const fs::path& f) { return EditRow(f, "seconds = 1e300"); }, Reader::History, ExitFailure,
+     "puzzle 2 holds seconds = 1.0e+300"},
+    {"AnInfiniteMeasure", [](const fs::path& f) { return EditRow(f, "bits = 9e999"); }, Reader::History, ExitFailure,
+     "puzzle 2 holds bits = Inf"},
+};
+
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+
+class RecordFaults : public testing::TestWithParam<RecordCase> {};
+
+TEST_P(RecordFaults, EndWithTheirMessageAndLeaveTheFilesAsTheyWere) {
+  const RecordCase& c = GetParam();
+  const TempDir dir;
+  const TempDir outputs;
+  const fs::path file = dir.path() / RecordFileName;
+  if (!c.prepare(file)) GTEST_SKIP() << "cannot be arranged here";
+  const auto before = FolderBytes(dir.path());
+  ChildLimits limits;
+  if (c.fileSizeLimit != 0) limits.resources = {{RLIMIT_FSIZE, c.fileSizeLimit}};
+  const fs::path said = outputs.path() / "said";
+  const fs::path printed = outputs.path() / "printed";
+  const ChildEnd end = RunInChild(limits, [&] {
+    if (c.readOnlyFolder)
+      if (const int made = MakeFolderReadOnly(dir.path()); made != 0) return made;
+    std::ofstream message(said);
+    if (c.reader == Reader::History) {
+      std::ostringstream out;
+      std::ostringstream err;
+      const int status = RunCli({"history", "--file", file.string()}, out, err);
+      message << err.str();  // short: the file size limit allows it
+      const std::string lines = out.str();
+      std::ofstream(printed) << std::count(lines.begin(), lines.end(), '\n');
+      return status;
+    }
+    TRecord record;
+    const bool opened = record.Open(file, {.busyTimeout = 200ms});
+    const std::optional<RecordProblem> shown = record.TakeNewProblem();
+    if (shown) message << shown->message;
+    if (opened != !shown || record.TakeNewProblem()) return CheckFailed + 1;
+    if (shown && shown->message.find(file.string()) == std::string::npos) return CheckFailed + 2;
+    if (shown && shown->fault != RecordFault::WriteFailed && record.Recording()) return CheckFailed + 3;
+    return shown ? static_cast<int>(shown->fault) : 0;
+  });
+  if (end.status == 77) GTEST_SKIP() << "no read-only bind mount here: root ignores permissions, and unshare failed";
+  std::ifstream in(said);
+  const std::string message{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(end.signal, 0) << message;
+  EXPECT_EQ(end.status, c.expected) << message;
+  if (c.message.empty()) {
+    EXPECT_EQ(message, "");
+  } else {
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+  if (c.historyLines >= 0) {
+    int lines = -1;
+    std::ifstream(printed) >> lines;
+    EXPECT_EQ(lines, c.historyLines);
+  }
+  if (c.untouched) {
+    EXPECT_EQ(FolderBytes(dir.path()), before) << "the files changed";
+  }
+  EXPECT_FALSE(fs::exists("/dev/full-journal"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, RecordFaults, testing::ValuesIn(RecordCases),
+                         [](const testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
+
+// A full disk, a tmpfs filled up (root, in a mount namespace of the child's
+// own): the window says it cannot write, not that the record is damaged,
+// and records again once there is room.
+TEST_F(RecordFaultTest, AFullDiskIsCannotWriteAndTheNextChangeTriesAgain) {
+  ASSERT_TRUE(MakeClosedRecord(file, 300));
+  const std::string record = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  }();
+  const ChildEnd end = RunInChild({}, [&] {
+    if (::getuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=128k") != 0)
+      return 77;
+    std::ofstream(file, std::ios::binary) << record;
+    const fs::path filler = dir.path() / "filler";
+    {
+      std::ofstream out(filler, std::ios::binary);
+      const std::string block(4096, 'x');
+      while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+      }
+    }
+    TRecord window;
+    const bool opened = window.Open(file);
+    PuzzleEntry puzzle = StartedPuzzle(7, 9);
+    const bool savedWhenFull = window.Save(puzzle);
+    const std::optional<RecordProblem> shown = window.TakeNewProblem();
+    if (opened && savedWhenFull) return CheckFailed + 1;  // the disk was not full after all
+    if (!shown || shown->fault != RecordFault::WriteFailed) {
+      if (shown) std::fputs(shown->message.c_str(), stderr);
+      return CheckFailed + 2;
+    }
+    if (shown->message.find("No space left on device") == std::string::npos) return CheckFailed + 3;
+    fs::remove(filler);
+    if (!window.Save(puzzle)) return CheckFailed + 4;
+    window.Close();
+    return QueryText(file, "SELECT count(*) FROM puzzle") == "301" ? 0 : CheckFailed + 5;
+  });
+  if (end.status == 77) GTEST_SKIP() << "no tmpfs of the child's own here (needs root and a mount namespace)";
+  EXPECT_EQ(end.signal, 0);
+  EXPECT_EQ(end.status, 0);
+}
+
+// A file size limit met when the window closes, as its log is folded into a
+// record larger than the limit: the window ends normally, and what it wrote
+// is in the file or its log.
+TEST_F(RecordFaultTest, AFileSizeLimitAtCloseDoesNotEndTheWindow) {
+  ASSERT_TRUE(MakeClosedRecord(file, 800));
+  ASSERT_GT(fs::file_size(file), uintmax_t{40} << 10);
+  ChildLimits limits;
+  limits.resources = {{RLIMIT_FSIZE, rlim_t{40} << 10}};
+  const ChildEnd end = RunInChild(limits, [&] {
+    TRecord record;
+    if (!record.Open(file)) return CheckFailed + 1;
+    PuzzleEntry puzzle = StartedPuzzle(7, 9);
+    record.Save(puzzle);
+    record.Close();
+    return 0;
+  });
+  EXPECT_EQ(end.signal, 0) << "SIGXFSZ ended it";
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(QueryText(file, "PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace

@@ -897,7 +897,8 @@ void TForm1::ReportRecordProblem() {
 }
 
 void TForm1::ResumePuzzle() {
-  const std::optional<PuzzleEntry> puzzle = recorder_.Resume(RecordClock::Now(), isActiveWindow());
+  const std::optional<PuzzleEntry> puzzle = recorder_.Resume(
+      RecordClock::Now(), isActiveWindow(), [this](int32_t index) { return model_.Huf()->GetValue(index); });
   ReportRecordProblem();
   if (!puzzle) return;
   TPosition start;
