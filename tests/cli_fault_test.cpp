@@ -30,6 +30,7 @@
 #include "child_process.h"
 #include "database/stores.h"
 #include "distance_fixture.h"
+#include "record_files.h"
 #include "temp_dir.h"
 
 namespace zv {
@@ -121,8 +122,9 @@ struct FaultCase {
   std::string inputText = {};
   Output output = Output::File;
   std::function<void(const std::string& out)> checkOut = {};
-  bool fileWritten = false;  // a complete database is expected under the name
-  bool sweeps = false;       // computes or checks the whole database: minutes under the sanitizers
+  bool fileWritten = false;      // a complete database is expected under the name
+  bool sweeps = false;           // computes or checks the whole database: minutes under the sanitizers
+  bool folderUntouched = false;  // every file of the directory stays byte for byte as it was
 };
 
 struct CliEnd {
@@ -334,6 +336,31 @@ std::vector<std::string> Lines(const std::string& text) {
 
 const std::string Goal = "h5 g6 h6 f7 g7 h7 e8 f8 g8 h8";
 
+// The player's record as `history --file RECORD` meets it ("RECORD" stands
+// for DIR/record.sqlite): the command reads and never writes, so the
+// directory stays as it was.
+FaultCase History(const char* name, std::function<bool(const fs::path& record)> make, int status, std::string message,
+                  std::function<void(ChildLimits&)> limit = {},
+                  std::function<void(const std::string& out)> checkOut = {}) {
+  return {.name = name,
+          .args = {"history", "--file", "RECORD"},
+          .prepare =
+              [make](const fs::path& dir) {
+                EXPECT_TRUE(make(dir / RecordFileName));
+                return std::string();
+              },
+          .status = status,
+          .message = std::move(message),
+          .limit = std::move(limit),
+          .checkOut = std::move(checkOut),
+          .folderUntouched = true};
+}
+
+// History's lines on standard output: the header and one per puzzle.
+std::function<void(const std::string&)> HistoryLines(std::size_t lines) {
+  return [lines](const std::string& out) { EXPECT_EQ(Lines(out).size(), lines); };
+}
+
 // A command's answer cannot be written: the command fails and says so.
 FaultCase UnwritableAnswer(const char* name, std::vector<std::string> args, Output output) {
   const bool needsDatabase = std::find(args.begin(), args.end(), "DIR") != args.end();
@@ -479,6 +506,39 @@ const FaultCase Cases[] = {
     NotARegularFile("ADirectoryBuildForce", {"build", "--dir", "DIR", "--force"}, DirectoryUnderTheName,
                     "a directory; it cannot be replaced"),
 
+    History(
+        "HistoryOfAForeignLog", [](const fs::path& r) { return MakeClosedRecord(r, 300) && PutAForeignLogBeside(r); },
+        1, "has beside it a log that is not its own"),
+    History(
+        "HistoryOfAFifo", [](const fs::path& r) { return ::mkfifo(r.c_str(), 0600) == 0; }, 1,
+        "is not a record of this program (not a regular file but a FIFO)"),
+    History(
+        "HistoryOfALinkToDevFull",
+        [](const fs::path& r) {
+          fs::create_symlink("/dev/full", r);
+          return true;
+        },
+        1, "is not a record of this program (not a regular file but a character device)"),
+    History(
+        "HistoryOfANegativeVersion",
+        [](const fs::path& r) { return MakeClosedRecord(r, 3) && RunSql(r, "PRAGMA user_version = -1"); }, 1,
+        "is not a record of this program (user_version -1)"),
+    History(
+        "HistoryWritesNothing", [](const fs::path& r) { return MakeClosedRecord(r, 300); }, 0, "", {},
+        HistoryLines(301)),
+    // Below the limit, its index (32 KB) is not: history makes none.
+    History(
+        "HistoryUnderAFileSizeLimit", [](const fs::path& r) { return MakeClosedRecord(r, 100); }, 0, "",
+        [](ChildLimits& limits) {
+          limits.resources.push_back({RLIMIT_FSIZE, rlim_t{16} << 10});
+        },
+        HistoryLines(101)),
+    History(
+        "HistoryOfALogWithoutItsIndex",
+        [](const fs::path& r) {
+          return MakeClosedRecord(r, 300) && AddRowsOfAKilledWindow(r, 5, 300) && fs::remove(r.string() + "-shm");
+        },
+        0, "", {}, HistoryLines(306)),
     ZeroFilled("ZeroFilledRandom", {"random", "--dir", "DIR", "--distance", "0", "--seed", "1"}),
     ZeroFilled("ZeroFilledRandomInBand", {"random", "--dir", "DIR", "--distance", "3", "--band", "easy"}),
     ZeroFilled("ZeroFilledAnalyze", {"analyze", "--dir", "DIR", "5"}),
@@ -621,8 +681,11 @@ TEST_P(CliFaults, EndsWithItsStatusAMessageAndNoTemporaryFile) {
   ChildLimits limits;
   if (c.limit) c.limit(limits);
   std::vector<std::string> args = c.args;
-  for (std::string& a : args)
+  for (std::string& a : args) {
     if (a == "DIR") a = dir.path().string();
+    if (a == "RECORD") a = (dir.path() / RecordFileName).string();
+  }
+  const auto before = c.folderUntouched ? FolderBytes(dir.path()) : std::map<std::string, std::string>();
   const CliEnd run = RunCliProgram(c, args, limits, outputs.path(), [&](pid_t pid, int input) {
     if (c.during) c.during(pid, dir.path(), input);
   });
@@ -636,6 +699,9 @@ TEST_P(CliFaults, EndsWithItsStatusAMessageAndNoTemporaryFile) {
     EXPECT_TRUE(HasLine(run.err, prefix, c.message)) << run.err;
   }
   if (c.checkOut) c.checkOut(run.out);
+  if (c.folderUntouched) {
+    EXPECT_EQ(FolderBytes(dir.path()), before) << "the files changed";
+  }
   EXPECT_FALSE(HasTemporaryFile(dir.path()));
   const fs::path file = DatabasePath(dir.path());
   if (c.fileWritten) {
