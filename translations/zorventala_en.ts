@@ -512,6 +512,10 @@
         <source>Недостаточно памяти для базы данных; расстояния будут показаны как 0.</source>
         <translation>Not enough memory for the database; the distances are shown as 0.</translation>
     </message>
+    <message>
+        <source>Рядом с файлом записи игр %1 лежит чужой журнал. Оба оставлены как есть, игры не записываются.</source>
+        <translation>Beside the game record %1 lies a log that is not its own. Both are left as they are; games are not recorded.</translation>
+    </message>
 </context>
 <context>
     <name>Play</name>

@@ -159,5 +159,13 @@
         <source>cannot create a temporary file beside %1</source>
         <translation>не удалось создать временный файл рядом с %1</translation>
     </message>
+    <message>
+        <source>the database is damaged: the goal reads distance %1 instead of 0</source>
+        <translation>база данных повреждена: у цели записано расстояние %1 вместо 0</translation>
+    </message>
+    <message>
+        <source>the database is damaged: placement %1 reads distance 0, which only the goal has (the file looks zeroed, in whole or in part)</source>
+        <translation>база данных повреждена: у расстановки %1 записано расстояние 0, а оно бывает только у цели (файл, похоже, обнулён целиком или частично)</translation>
+    </message>
 </context>
 </TS>

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window under faults: a build thread the system refuses, a FIFO under
-// the database's name, settings it cannot read, a folder it cannot write to.
-// Each is reported in a message and the window goes on.
+// the database's name, a zero-filled database, settings it cannot read, a
+// folder it cannot write to, a player's record with another file's log
+// beside it or under a file size limit. Each is reported in a message and the
+// window goes on.
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "controller/record_texts.h"
 #include "database/pause_points.h"
+#include "tests/record_files.h"
 #include "tests/window/window_harness.h"
 #include "window/main_form.h"
 
@@ -90,6 +94,58 @@ class WindowFaultTest : public WindowHarness {
     QCOMPARE(messages_.size(), std::size_t{1});
     QVERIFY2(QString::fromStdString(messages_[0]).contains(QString::fromUtf8("он изменился во время чтения")),
              messages_[0].c_str());
+  }
+
+  // A file of the right size, zeroed: refused by the spot check at loading,
+  // not taken for distances.
+  void zeroFilledDatabase() {
+    const std::filesystem::path file = DatabasePath(dir_->path());
+    std::ofstream{file};
+    std::filesystem::resize_file(file, static_cast<std::uintmax_t>(PositionCount));
+    TForm1 form;
+    Start(form);
+    QVERIFY(questions_.empty());
+    QCOMPARE(messages_.size(), std::size_t{1});
+    QVERIFY2(QString::fromStdString(messages_[0]).contains(QString::fromUtf8("только у цели")), messages_[0].c_str());
+  }
+
+  // Another database's log beside the record: the window says so, records
+  // nothing, and leaves both files as they were, also when it closes.
+  void foreignLogBesideTheRecord() {
+    const std::filesystem::path record = dataDir_->path() / "zorventala" / RecordFileName;
+    std::filesystem::create_directories(record.parent_path());
+    QVERIFY(MakeClosedRecord(record, 300));
+    QVERIFY(PutAForeignLogBeside(record));
+    const auto before = FolderBytes(record.parent_path());
+    {
+      TForm1 form;
+      Start(form);
+      QCOMPARE(messages_.size(), std::size_t{1});
+      QVERIFY2(QString::fromStdString(messages_[0]).contains(QString::fromUtf8("лежит чужой журнал")),
+               messages_[0].c_str());
+      form.close();
+    }
+    QVERIFY(FolderBytes(record.parent_path()) == before);
+  }
+
+  // A file size limit below what the record's first start needs: the window
+  // is not ended by SIGXFSZ (this process keeps the default action), says it
+  // cannot write, and goes on.
+  void fileSizeLimitAtStart() {
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 16 << 10;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    {
+      TForm1 form;
+      Start(form);
+      form.close();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    QCOMPARE(messages_.size(), std::size_t{1});
+    QCOMPARE(messages_[0], RecordProblemText({RecordFault::WriteFailed, {}},
+                                             (dataDir_->path() / "zorventala" / RecordFileName).string()));
   }
 
   // A window killed while it wrote the database leaves its temporary file;
