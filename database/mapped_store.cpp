@@ -167,17 +167,18 @@ LoadResult MappedStore::Open(const std::filesystem::path& fileName, MappedFile::
     result.fileSize = file_.Size();
     if (result.Incomplete() || result.TooLong()) return result;
   }
+  // Read through the descriptor even when the file is mapped: a few reads
+  // cost less than the page faults of touching the mapping in 33 places.
+  const int fd = fd_ >= 0 ? fd_ : file.file.fd;
   SpotCheckDistances(
-      [this, &result, &fileName](int32_t first, int count, int* distances) {
-        if (fd_ < 0) {
-          for (int i = 0; i < count; ++i) distances[i] = file_.Data()[first + i];
-          return true;
-        }
+      [this, fd, &result, &fileName](int32_t first, int count, int* distances) {
         uint8_t bytes[SpotRunLength];
         int error = 0;
-        if (!ReadFully(fd_, static_cast<uint64_t>(first), bytes, static_cast<std::size_t>(count), error)) {
-          result.readError = "cannot read " + fileName.string() + " at offset " + std::to_string(first) + ": " +
-                             (error == 0 ? std::string("the file ends before it") : SystemReason(error));
+        if (!ReadFully(fd, static_cast<uint64_t>(first), bytes, static_cast<std::size_t>(count), error)) {
+          // A mapped file that changed meanwhile is reported by the query.
+          if (fd_ >= 0)
+            result.readError = "cannot read " + fileName.string() + " at offset " + std::to_string(first) + ": " +
+                               (error == 0 ? std::string("the file ends before it") : SystemReason(error));
           return false;
         }
         for (int i = 0; i < count; ++i) distances[i] = bytes[i];
