@@ -22,10 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file of `size` zero bytes that takes no disk space, with a few bytes set.
+// A file of `size` zero bytes that takes no disk space, with a few bytes set;
+// at full size, those that the spot check at opening reads are set too.
 void WriteSparseFile(const fs::path& path, uint64_t size, const std::vector<std::pair<int64_t, uint8_t>>& bytes = {}) {
-  std::ofstream(path, std::ios::binary).close();
-  fs::resize_file(path, size);
+  if (size == static_cast<uint64_t>(PositionCount)) {
+    WriteZeroDatabasePassingTheSpotCheck(path);
+  } else {
+    std::ofstream(path, std::ios::binary).close();
+    fs::resize_file(path, size);
+  }
   std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
   for (const auto& [offset, value] : bytes) {
     file.seekp(offset);

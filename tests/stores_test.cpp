@@ -113,7 +113,9 @@ TEST_F(StoresTest, BytesAboveThirtyOneReadZeroAndAreReportedWithoutTouchingNeigh
 
 TEST_F(StoresTest, FullSizeSaveLoadRoundTripAndALongerFileStopsAtTheLastEntry) {
   auto buf = std::make_unique<TBuf>();
-  for (int32_t i = 0; i < PositionCount; ++i) (*buf)[i] = static_cast<uint8_t>(i % 32);
+  // 1..31 and the goal 0, as the spot check at loading expects.
+  for (int32_t i = 0; i < PositionCount; ++i) (*buf)[i] = static_cast<uint8_t>(1 + i % 31);
+  (*buf)[GoalIndex] = 0;
   (*buf)[PositionCount - 1] = 30;
   ASSERT_TRUE(buf->SaveToFile(file).ok);
   EXPECT_EQ(std::filesystem::file_size(file), static_cast<uintmax_t>(PositionCount));
@@ -130,7 +132,7 @@ TEST_F(StoresTest, FullSizeSaveLoadRoundTripAndALongerFileStopsAtTheLastEntry) {
 
   LoadResult result = huf->LoadFromFile(file);
   EXPECT_TRUE(result.Clean()) << DescribeLoadProblems(result);
-  for (int32_t i = 0; i < PositionCount; i += 4099) ASSERT_EQ(huf->GetValue(i), i % 32);
+  for (int32_t i = 0; i < PositionCount; i += 4099) ASSERT_EQ(huf->GetValue(i), 1 + i % 31);
   EXPECT_EQ(huf->GetValue(PositionCount - 1), 30);
 
   {
