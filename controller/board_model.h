@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/position.h"
@@ -79,6 +80,9 @@ class TBoardModel {
   TDistances* Distances() { return huf_.get(); }
   // The packed store behind the distances, when they are kept packed.
   const THuf* Huf() const { return huf_ != nullptr ? huf_->Packed() : nullptr; }
+  // The model owns the store: changing its distances (as tests do) is the
+  // model's to allow.
+  THuf* Huf() { return const_cast<THuf*>(std::as_const(*this).Huf()); }
   // loadedFromFile: a database file was read into the store, completely or
   // not. A store without one holds zeros, which are no distances.
   void AttachStore(std::unique_ptr<TDistances> store, bool loadedFromFile);

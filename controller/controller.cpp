@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <random>
+#include <system_error>
 #include <utility>
 
 #include "board/position_index.h"
@@ -100,10 +101,12 @@ void TController::Start(const TStartup& startup) {
   if (startup.recordFile) OpenRecord(*startup.recordFile);
   if (!startup.folderProblem.empty())
     Message(Tr("Controller", NoDatabaseTitle), DirectoryFailedText(folder_.string(), startup.folderProblem));
+  resumeOnLoad_ = true;
   if (startup.databaseFound) return LoadDatabase();
   Ask(Tr("Controller", ProgramTitle), Tr("TForm1", BuildQuestionText),
       BuildQuestionDetail(folder_.string(), userFolder_), {YesText(), NoText()}, [this](int button, int) {
         if (button != 0) return LoadDatabase();
+        resumeOnLoad_ = false;
         // What the user did before the answer belongs to the empty board,
         // which the build replaces: it is dropped.
         waitingForStore_ = false;
@@ -124,7 +127,7 @@ void TController::AttachDistances(std::unique_ptr<TDistances> distances, const L
   const std::string problems = LoadProblemsText(loaded);
   if (!problems.empty()) Message(Tr("Controller", ProgramTitle), problems);
   const bool wasWaiting = std::exchange(waitingForStore_, false);
-  if (wasWaiting && model_.DatabaseLoaded()) ResumePuzzle();
+  if (std::exchange(resumeOnLoad_, false) && model_.DatabaseLoaded()) ResumePuzzle();
   if (wasWaiting) RunDeferred();
 }
 
@@ -152,6 +155,15 @@ void TController::OfferBuild(std::string why) {
         if (playing_) LeavePlay(Unfinished());
         StartBuild();
       });
+}
+
+void TController::Build() {
+  if (model_.Locked()) return;
+  if (folder_.empty()) {
+    std::error_code error;
+    folder_ = std::filesystem::current_path(error);
+  }
+  StartBuild();
 }
 
 void TController::StartBuild() {

@@ -221,6 +221,8 @@ class TController {
   void Close();
 
   // --- The build, run by the face.
+  // Computes the database without asking (the window's hidden button).
+  void Build();
   void BuildProgress(int level, int64_t settled, double elapsedSeconds);
   // The store is then loaded through LoadDatabase.
   void BuildFinished(const BuildResult& result);
@@ -335,6 +337,7 @@ class TController {
   std::filesystem::path folder_;
   bool userFolder_ = false;
   bool started_ = false;
+  bool resumeOnLoad_ = false;
   bool waitingForStore_ = true;
   bool windowActive_ = true;
   std::string version_;
