@@ -820,6 +820,16 @@
         <source>Позиций</source>
         <translation>Positions</translation>
     </message>
+    <message>
+        <source>брошена</source>
+        <translation>given up</translation>
+    </message>
+    <message>
+        <source>Брошено нерешёнными: %1.
+</source>
+        <translation>Given up unsolved: %1.
+</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
