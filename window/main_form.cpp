@@ -223,6 +223,7 @@ TForm1::TForm1(BuildFunction build) : controller_(&settingsStore_), builder_(std
   // A zoom saved on a larger screen: the largest step that fits this one,
   // and the saved one again on the larger screen.
   ApplyZoom(LargestFittingZoom(controller_.Settings().zoom, BarsHeight()));
+  controller_.SetShownZoom(Zoom());
   Show();
   Created();
 }
