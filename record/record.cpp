@@ -173,7 +173,7 @@ const ColumnRule ColumnRules[] = {
     {"hints", "typeof(hints) = 'integer' AND hints BETWEEN 0 AND 2147483647"},
     {"takebacks", "typeof(takebacks) = 'integer' AND takebacks BETWEEN 0 AND 2147483647"},
     {"restarts", "typeof(restarts) = 'integer' AND restarts BETWEEN 0 AND 2147483647"},
-    {"state", "typeof(state) = 'integer' AND state IN (0, 1, 2)"},
+    {"state", "typeof(state) = 'integer' AND state IN (0, 1, 2, 3)"},
 };
 
 // Two columns: the first column of the row that breaks its rule, and its

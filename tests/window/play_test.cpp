@@ -7,6 +7,7 @@
 #include "database/play.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QtTest>
 #include <optional>
 #include <span>
@@ -27,6 +28,10 @@
 #include "window/play_view.h"
 
 namespace zv {
+
+// Asked before an unfinished puzzle is left.
+inline const std::string LeaveQuestion = "Задача не решена. Сдаться и оставить её?";
+
 namespace {
 
 using ui::TColor;
@@ -238,7 +243,13 @@ class PlayTest : public WindowHarness {
     QCOMPARE(WhitePixelsOnPiece(Grab(form), second.to), 0);
     QCOMPARE(form.Model().Position(), start);  // the analysis board waits
 
+    // Leaving the unfinished puzzle asks first: "No" stays in play.
     Key(form, Qt::Key_P);
+    QCOMPARE(questions_, std::vector<std::string>{LeaveQuestion});
+    QVERIFY(form.Playing());
+    answer_ = true;
+    Key(form, Qt::Key_P);
+    QCOMPARE(questions_.size(), std::size_t{2});
     QVERIFY(!form.Playing());
     const TPosition now = Apply(Apply(start, first), second);
     QCOMPARE(form.Model().Position(), now);
@@ -557,6 +568,40 @@ class PlayTest : public WindowHarness {
     QCOMPARE(beeps_, 1);
   }
 
+  // The last move by a drag: the review opens after the release has been
+  // handled, as the real dialog, and waits for its answer; the puzzle stays
+  // solved on the board, with no new one started behind it.
+  void solveByDragOpensTheReview() {
+    TForm1 form;
+    StartWithDatabase(form);
+    const TPosition start = PlacementAt(2);
+    Play(form, start);
+    ui::DialogHooks hooks = AnsweringHooks();
+    hooks.choice = nullptr;
+    ui::SetDialogHooks(hooks);
+    QString title;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !title.isEmpty()) return;
+      title = modal->windowTitle();
+      QTest::keyClick(modal, Qt::Key_Escape);  // Закрыть
+    });
+    closer.start();
+    for (const SquareMove& m : OptimalMoves(start)) Drag(form, m);
+    QTRY_COMPARE(title, QString::fromUtf8("Задача решена"));
+    QVERIFY(form.Playing());
+    QCOMPARE(form.Game().Position(), GoalPosition());
+    QCOMPARE(form.Game().MovesPlayed(), 2);
+    QCOMPARE(form.Caption(), std::string("Решено за 2 хода (кратчайшее решение 2)"));
+    TRecord record;
+    std::vector<PuzzleEntry> rows;
+    QVERIFY(record.Open(form.RecordFile(), {.readOnly = true}) && record.ReadPuzzles(rows));
+    QCOMPARE(rows.size(), std::size_t{1});
+    QVERIFY(rows[0].solved);
+  }
+
   // Ctrl+N in play asks for a distance and plays the new puzzle; the moves
   // of the last one stay in the board's history.
   void newPuzzleInPlay() {
@@ -567,7 +612,9 @@ class PlayTest : public WindowHarness {
     const SquareMove first = MoveTo(start, 2);
     ClickClick(form, first);
     puzzleAnswer_ = 2;
+    answer_ = true;  // to leaving the puzzle begun
     Key(form, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(questions_, std::vector<std::string>{LeaveQuestion});
     QVERIFY(form.Playing());
     QCOMPARE(FixtureDistance(form.Game().StartPosition()), 2);
     QCOMPARE(form.Caption(), std::string("Ходов: 0"));
