@@ -46,6 +46,8 @@
 #include "database/posix_file.h"
 #include "database/temporary_files.h"
 #include "window/draw_board.h"
+#include "window/eliding_label.h"
+#include "window/screen_fit.h"
 #include "window/statistics_window.h"
 
 namespace zv {
@@ -66,21 +68,6 @@ std::string KeyText(int key, Qt::KeyboardModifiers shift) {
   return QKeySequence(QKeyCombination(held, static_cast<Qt::Key>(key)))
       .toString(QKeySequence::PortableText)
       .toStdString();
-}
-
-// The largest zoom step whose window fits the screen's free area, frame and
-// all, but no larger than wanted.
-int LargestFittingZoom(int wanted, int barsHeight) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return wanted;
-  constexpr int FrameWidth = 16, FrameHeight = 48;  // what the desktop adds around the window, at most
-  const QRect available = screen->availableGeometry();
-  int fitting = ZoomSteps.front();
-  for (const int step : ZoomSteps)
-    if (step <= wanted && ui::Zoomed(FormClientWidth, step) + FrameWidth <= available.width() &&
-        ui::Zoomed(FormClientHeight, step) + barsHeight * step / 100 + FrameHeight <= available.height())
-      fitting = step;
-  return fitting;
 }
 
 struct ButtonPlace {
@@ -181,8 +168,8 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
   MenuBar()->setCursor(Qt::ArrowCursor);
   StatusBar()->setCursor(Qt::ArrowCursor);
   CreateMenus();
-  databaseNote_ = new QLabel(tr("Нет базы данных: Игра → Рассчитать базу данных…"), StatusBar());
-  puzzleLabel_ = new QLabel(StatusBar());
+  databaseNote_ = new ui::TElidingLabel(tr("Нет базы данных: Игра → Рассчитать базу данных…"), StatusBar());
+  puzzleLabel_ = new ui::TElidingLabel(StatusBar());
   modeLabel_ = new QLabel(StatusBar());
   modeLabel_->setContentsMargins(0, 0, 4, 0);  // clear of the window's edge
   for (QLabel* label : {databaseNote_, puzzleLabel_, modeLabel_}) StatusBar()->addPermanentWidget(label);
@@ -209,7 +196,11 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
                                             : ZoomSteps.front();
   // A zoom saved on a larger screen: the largest step that fits this one,
   // and the saved one again on the larger screen.
-  ApplyZoom(valid && IsZoomStep(zoom) ? LargestFittingZoom(zoom, BarsHeight()) : ZoomSteps.front());
+  ApplyZoom(valid && IsZoomStep(zoom)
+                ? ui::LargestFittingZoom(*this, {FormClientWidth, FormClientHeight}, ZoomSteps, zoom)
+                : ZoomSteps.front());
+  ui::KeepZoomStepsOnScreen(*this, {FormClientWidth, FormClientHeight}, zoomActions_,
+                            [this](int percent) { ApplyZoom(percent); });
   if (settingsProblem_.empty()) {
     const int distance = Settings().value(Latin1(PuzzleDistanceSettingKey), FirstPuzzleDistance).toInt(&valid);
     // Kept within the database's distances when it is asked for.
@@ -242,7 +233,9 @@ void TForm1::ApplyZoom(int percent) {
 void TForm1::StepZoom(int direction) {
   const auto at = std::find(ZoomSteps.begin(), ZoomSteps.end(), Zoom());
   const auto next = at + direction;
-  if (at == ZoomSteps.end() || next < ZoomSteps.begin() || next >= ZoomSteps.end()) return ui::Beep();
+  if (at == ZoomSteps.end() || next < ZoomSteps.begin() || next >= ZoomSteps.end() ||
+      !ui::ZoomFits(*this, {FormClientWidth, FormClientHeight}, *next))
+    return ui::Beep();
   SetZoom(*next);
 }
 
