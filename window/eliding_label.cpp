@@ -3,9 +3,11 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <cmath>
 
 namespace zv::ui {
 
@@ -23,7 +25,11 @@ QString TElidingLabel::ShownText() const {
   return fontMetrics().elidedText(text(), Qt::ElideRight, room);
 }
 
-int TElidingLabel::WholeWidth() const { return fontMetrics().horizontalAdvance(text()) + HorizontalMargins(*this); }
+int TElidingLabel::WholeWidth() const {
+  // Rounded up: the text's advance has fractions, and elidedText() cuts a
+  // text whose advance exceeds the width by any fraction.
+  return static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + HorizontalMargins(*this);
+}
 
 QSize TElidingLabel::minimumSizeHint() const {
   return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + HorizontalMargins(*this),
