@@ -512,6 +512,10 @@
         <source>Недостаточно памяти для базы данных; расстояния будут показаны как 0.</source>
         <translation>Not enough memory for the database; the distances are shown as 0.</translation>
     </message>
+    <message>
+        <source>Рассчитывается расстояние %1 от цели, готово %2%</source>
+        <translation>Computing distance %1 from the goal, %2% done</translation>
+    </message>
 </context>
 <context>
     <name>Play</name>
@@ -621,6 +625,14 @@
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Биты: ходы наугад привели бы к цели кратчайшим путём с шансом 1 из %1.</source>
+        <translation>Bits: moves made at random would reach the goal by a shortest line with a chance of 1 in %1.</translation>
+    </message>
+    <message>
+        <source>Единственный ход — позиция, где кратчайший путь продолжает лишь один ход.</source>
+        <translation>An only move: a position where just one move keeps to a shortest line.</translation>
     </message>
 </context>
 <context>

@@ -395,7 +395,13 @@ void TForm1::StartBuild() {
       baseDir_,
       [this](const BuildProgress& progress) {
         QMetaObject::invokeMethod(
-            this, [this, caption = progress.caption] { SetCaption(CaptionText(caption)); }, Qt::QueuedConnection);
+            this,
+            [this, progress] {
+              SetCaption(CaptionText(progress.caption));
+              // The caption's "(7)" and percentage, in words.
+              SetStatusText(BuildProgressStatus(progress));
+            },
+            Qt::QueuedConnection);
       },
       [this](const BuildResult& result) {
         QMetaObject::invokeMethod(

@@ -402,6 +402,11 @@ void TForm::SetCaption(std::string_view caption) {
 
 QString TForm::StatusText() const { return statusText_->text(); }
 
+void TForm::SetStatusText(std::string_view text) {
+  statusText_->setText(FromUtf8(text));
+  FitStatusLine();
+}
+
 QString TForm::ShownStatusText() const { return statusText_->ShownText(); }
 
 void TForm::FitStatusLine() {

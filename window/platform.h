@@ -162,6 +162,9 @@ class TForm : public QWidget {
   // when the other labels of the status line can give it the room, else
   // elided, with the whole text as its tooltip.
   QString StatusText() const;
+  // Another text in the status line than the caption's, until the next
+  // SetCaption: where the caption's own words are fixed.
+  void SetStatusText(std::string_view text);
   QString ShownStatusText() const;
   // Paints the client area now, before returning.
   void Repaint();

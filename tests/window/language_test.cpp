@@ -18,6 +18,7 @@
 
 #include "board/position.h"
 #include "board/position_text.h"
+#include "controller/database_builder.h"
 #include "controller/help_text.h"
 #include "controller/load_messages.h"
 #include "controller/play_texts.h"
@@ -121,6 +122,8 @@ class LanguageTest : public WindowHarness {
     InstallWindowLanguage();
     QCOMPARE(MovesCaption(7), std::string("Moves: 7"));
     QCOMPARE(SolvedCaption(1, 1), std::string("Solved in 1 move (shortest 1)"));
+    QCOMPARE(BuildProgressStatus({.level = 7, .settled = 127093428, .elapsedSeconds = 3, .caption = {}}),
+             std::string("Computing distance 7 from the goal, 50.00% done"));
     for (const int moves : {2, 5, 11, 21, 22})
       QCOMPARE(SolvedCaption(moves, 2), "Solved in " + std::to_string(moves) + " moves (shortest 2)");
     LineScore score;
@@ -129,9 +132,12 @@ class LanguageTest : public WindowHarness {
     const std::string review = ReviewText(score, {.bits = 3.25, .band = Band::Easy, .onlyMoves = {}}, 2, 0, 1);
     QCOMPARE(review, std::string("Solved in 1 move (shortest 1)\n"
                                  "Difficulty: Easy, 3.2 bits\n"
+                                 "Bits: moves made at random would reach the goal by a shortest line with a "
+                                 "chance of 1 in 10.\n"
                                  "\n"
                                  "Every move was a shortest one.\n"
                                  "Only moves on the way: 0, found: 0\n"
+                                 "An only move: a position where just one move keeps to a shortest line.\n"
                                  "\n"
                                  "Hints: 2\n"
                                  "Moves taken back: 0\n"
