@@ -179,6 +179,8 @@ void TStatisticsWindow::SetZoom(int percent) {
   zoom_ = percent;
   setFont(ui::ZoomedFont(percent));
   lostChart_->setMinimumHeight(ui::Zoomed(220, percent));
+  // The headers' font is the platform's own for them, not inherited: set.
+  for (QTableWidget* table : {perDistance_, perBand_, recent_}) table->horizontalHeader()->setFont(font());
   for (QChartView* view : {lostChart_, countsChart_})
     if (view->chart() != nullptr) ChartFonts(*view->chart());
   ui::FitToScreen(*this, WantedSize());

@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QScreen>
@@ -183,6 +184,7 @@ class StatisticsTest : public QObject {
       QCOMPARE(window.Zoom(), percent);
       QCOMPARE(window.font().pixelSize(), ui::Zoomed(11, percent));
       QCOMPARE(window.Recent()->font().pixelSize(), ui::Zoomed(11, percent));
+      QCOMPARE(window.Recent()->horizontalHeader()->font().pixelSize(), ui::Zoomed(11, percent));
       for (QAbstractAxis* axis : window.LostChart()->chart()->axes())
         QCOMPARE(axis->labelsFont().pixelSize(), ui::Zoomed(11, percent));
       const QRect available = window.screen()->availableGeometry();
