@@ -276,7 +276,8 @@ void TStatisticsWindow::ShowLostChart(const std::vector<LostPoint>& points) {
   constexpr int MostTicks = 10;
   auto* x = new QValueAxis;
   x->setTitleText(Tr(QT_TRANSLATE_NOOP("Statistics", "Задача")));
-  SetWholeNumberAxis(*x, static_cast<int>(points.size()), MostTicks);
+  // One step more than the puzzles, so that the last point is not on the frame.
+  SetWholeNumberAxis(*x, static_cast<int>(points.size()) + 1, MostTicks);
   auto* y = new QValueAxis;
   y->setTitleText(Tr(QT_TRANSLATE_NOOP("Statistics", "Ходов")));
   SetWholeNumberAxis(*y, most, MostTicks);

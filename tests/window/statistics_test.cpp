@@ -128,12 +128,12 @@ class StatisticsTest : public QObject {
       int xTop, xTicks, yTop, yTicks;
     };
     const Case cases[] = {
-        {0, 0, 1, 2, 1, 2},        // nothing solved yet: one step each
-        {4, 3, 4, 5, 3, 4},        // a tick per puzzle and per move
-        {10, 10, 10, 11, 10, 11},  // as many as ten steps of one
-        {11, 2, 12, 7, 2, 3},      // then steps of two
-        {37, 14, 40, 9, 14, 8},    // five, two
-        {250, 0, 250, 6, 1, 2},    // fifty; none lost
+        {0, 0, 1, 2, 1, 2},       // nothing solved yet: one step each
+        {4, 3, 5, 6, 3, 4},       // a tick per puzzle and per move, and one beyond the last puzzle
+        {9, 10, 10, 11, 10, 11},  // as many as ten steps of one
+        {11, 2, 12, 7, 2, 3},     // then steps of two
+        {37, 14, 40, 9, 14, 8},   // five, two
+        {250, 0, 300, 7, 1, 2},   // fifty; none lost
     };
     for (const Case& c : cases) {
       RecordStatistics s;
