@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QXYSeries>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -183,6 +184,10 @@ void TStatisticsWindow::SetZoom(int percent) {
   for (QTableWidget* table : {perDistance_, perBand_, recent_}) table->horizontalHeader()->setFont(font());
   for (QChartView* view : {lostChart_, countsChart_})
     if (view->chart() != nullptr) ChartFonts(*view->chart());
+  // The points large enough to be seen on the axis, where a puzzle lost none.
+  if (lostChart_->chart() != nullptr && !lostChart_->chart()->series().isEmpty())
+    if (auto* lost = qobject_cast<QXYSeries*>(lostChart_->chart()->series().front()))
+      lost->setMarkerSize(ui::Zoomed(9, percent));
   ui::FitToScreen(*this, WantedSize());
 }
 
