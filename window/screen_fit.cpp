@@ -24,8 +24,8 @@ int LineHeight(int percent) { return QFontMetrics(ZoomedFont(percent)).height();
 // Follows the screen of one window; a child of it, gone with it.
 class TScreenWatcher : public QObject {
  public:
-  TScreenWatcher(QWidget& window, std::function<void()> changed)
-      : QObject(&window), window_(window), changed_(std::move(changed)) {
+  TScreenWatcher(QWidget& window, std::function<void()> changed, bool whenShown)
+      : QObject(&window), window_(window), changed_(std::move(changed)), whenShown_(whenShown) {
     window.installEventFilter(this);
   }
 
@@ -33,7 +33,7 @@ class TScreenWatcher : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &window_ && event->type() == QEvent::Show) {
       Follow();
-      changed_();
+      if (whenShown_) changed_();
     }
     return false;
   }
@@ -64,6 +64,7 @@ class TScreenWatcher : public QObject {
 
   QWidget& window_;
   std::function<void()> changed_;
+  bool whenShown_;
   QPointer<QWindow> handle_;
   QPointer<QScreen> screen_;
 };
@@ -97,24 +98,28 @@ int LargestFittingZoom(const TForm& form, QSize clientAt100, std::span<const int
   return fitting;
 }
 
-void WatchScreen(QWidget& window, std::function<void()> changed) { new TScreenWatcher(window, std::move(changed)); }
+void WatchScreen(QWidget& window, std::function<void()> changed, bool whenShown) {
+  new TScreenWatcher(window, std::move(changed), whenShown);
+}
 
 void KeepZoomStepsOnScreen(TForm& form, QSize clientAt100, std::vector<std::pair<int, QAction*>> steps,
                            std::function<void(int percent)> shrinkTo) {
   if (steps.empty()) return;
-  const auto check = [&form, clientAt100, steps, shrinkTo = std::move(shrinkTo)] {
+  const auto grey = [&form, clientAt100, steps] {
+    for (const auto& [percent, action] : steps) action->setEnabled(ZoomFits(form, clientAt100, percent));
+  };
+  const auto follow = [&form, clientAt100, steps, grey, shrinkTo = std::move(shrinkTo)] {
+    grey();
     std::vector<int> percents;
-    for (const auto& [percent, action] : steps) {
-      action->setEnabled(ZoomFits(form, clientAt100, percent));
-      percents.push_back(percent);
-    }
-    if (form.isVisible() && !ZoomFits(form, clientAt100, form.ZoomPercent()))
+    for (const auto& step : steps) percents.push_back(step.first);
+    if (!ZoomFits(form, clientAt100, form.ZoomPercent()))
       shrinkTo(LargestFittingZoom(form, clientAt100, percents, form.ZoomPercent()));
   };
-  WatchScreen(form, check);
+  WatchScreen(form, grey, true);
+  WatchScreen(form, follow, false);
   if (auto* menu = qobject_cast<QMenu*>(steps.front().second->parent()))
-    QObject::connect(menu, &QMenu::aboutToShow, &form, check);
-  check();
+    QObject::connect(menu, &QMenu::aboutToShow, &form, grey);
+  grey();
 }
 
 void FitToScreen(QWidget& window, QSize wanted) {

@@ -40,15 +40,16 @@ bool ZoomFits(const TForm& form, QSize clientAt100, int percent);
 // when none does.
 int LargestFittingZoom(const TForm& form, QSize clientAt100, std::span<const int> steps, int wanted);
 
-// Calls changed when window is shown, when it moves to another screen, and
-// when its screen's available area changes (a panel added, the resolution
-// or the scale changed).
-void WatchScreen(QWidget& window, std::function<void()> changed);
+// Calls changed when window moves to another screen, and when its screen's
+// available area changes (a panel added, the resolution or the scale
+// changed); with whenShown, also each time it is shown.
+void WatchScreen(QWidget& window, std::function<void()> changed, bool whenShown);
 
 // Keeps the zoom steps' menu entries enabled as far as form fits its screen
-// at them, checked again whenever the screen changes or the menu opens; a
-// zoom the screen has become too small for is brought down to the largest
-// step that fits, through shrinkTo.
+// at them, checked again when the window is shown, when the menu opens and
+// whenever the screen changes; a zoom the screen has become too small for is
+// brought down to the largest step that fits, through shrinkTo. (A zoom set
+// before the window is shown is the caller's choice, and left as it is.)
 void KeepZoomStepsOnScreen(TForm& form, QSize clientAt100, std::vector<std::pair<int, QAction*>> steps,
                            std::function<void(int percent)> shrinkTo);
 

@@ -171,7 +171,8 @@ TStatisticsWindow::TStatisticsWindow(QWidget* parent) : QDialog(parent) {
   layout->addWidget(buttons);
   SetZoom(100);
   // Moved to another screen, or its screen changed: inside it again.
-  ui::WatchScreen(*this, [this] { ui::FitToScreen(*this, size()); });
+  ui::WatchScreen(
+      *this, [this] { ui::FitToScreen(*this, size()); }, true);
 }
 
 QSize TStatisticsWindow::WantedSize() const { return {ui::Zoomed(760, zoom_), ui::Zoomed(620, zoom_)}; }

@@ -199,6 +199,25 @@ class ZoomTest : public WindowHarness {
     }
   }
 
+  // When the screen changes under the window (its free area, the scale), the
+  // steps are checked again: a zoom that no longer fits steps down to the
+  // largest that does. Here a zoom too large for the offscreen 800 x 600 is
+  // set directly, then the screen says its area changed.
+  void screenChangeStepsDown() {
+    TForm1 form;
+    Start(form);
+    form.SetZoom(300);
+    QCOMPARE(form.Zoom(), 300);
+    emit form.screen()->availableGeometryChanged(form.screen()->availableGeometry());
+    QCOMPARE(form.Zoom(), 150);
+    QVERIFY(form.screen()->availableGeometry().contains(form.frameGeometry()));
+    // Stepped down for this screen, not chosen: the saved zoom stays.
+    QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, "zorventala", "zorventala")
+                 .value("window/zoom")
+                 .toInt(),
+             300);
+  }
+
   // Every press maps to the square it lands on at every zoom: the first and
   // the last pixel showing each point of 100%, margins included.
   void clicksMapAtEveryZoom() {
@@ -435,7 +454,7 @@ class ZoomTest : public WindowHarness {
     const struct {
       int width, height;
       const char* expected;
-    } screens[] = {{1024, 768, "200"}, {800, 600, "150"}, {1920, 1200, "300"}};
+    } screens[] = {{1024, 768, "200"}, {1366, 768, "200"}, {800, 600, "150"}, {1920, 1200, "300"}};
     for (const auto& screen : screens) {
       const QByteArray failure =
           RunOnScreen(screen.width, screen.height, "savedZoomOnThisScreen", {"ZV_EXPECT_ZOOM", screen.expected});
