@@ -10,6 +10,7 @@
 #include "board/position_index.h"
 #include "board/position_text.h"
 #include "controller/board_geometry.h"
+#include "controller/database_builder.h"
 #include "controller/explorer_texts.h"
 #include "controller/help_text.h"
 #include "controller/load_messages.h"
@@ -222,7 +223,8 @@ void TController::SetShownZoom(int percent) {
 void TController::StepZoom(int direction) {
   const auto at = std::find(ZoomSteps.begin(), ZoomSteps.end(), shownZoom_ != 0 ? shownZoom_ : settings_.zoom);
   const auto next = at + direction;
-  if (at == ZoomSteps.end() || next < ZoomSteps.begin() || next >= ZoomSteps.end()) return Beep();
+  if (at == ZoomSteps.end() || next < ZoomSteps.begin() || next >= ZoomSteps.end() || *next > largestZoom_)
+    return Beep();
   SetZoom(*next);
 }
 
@@ -777,7 +779,13 @@ TView TController::View() const {
     v.caption =
         game_.AtGoal() ? SolvedCaption(game_.MovesPlayed(), game_.StartDistance()) : MovesCaption(game_.MovesPlayed());
 
-  if (status_ == StatusKind::BuildDone) {
+  if (build_.running) {
+    // The caption's figures, in words.
+    zv::BuildProgress progress;
+    progress.level = build_.level;
+    progress.settled = build_.settled;
+    v.status = BuildProgressStatus(progress);
+  } else if (status_ == StatusKind::BuildDone) {
     v.status = FillIn(Tr("Controller", QT_TRANSLATE_NOOP("Controller", "База данных рассчитана за %1.")),
                       {DurationText(buildSeconds_)});
   } else if (!playing_ && !model_.Locked() && !waitingForStore_ && model_.Position() == EmptyBoard) {

@@ -229,6 +229,9 @@ class TController {
   // The zoom the face shows, when the screen allowed less than the one
   // remembered: the zoom keys step from it, and nothing is written.
   void SetShownZoom(int percent);
+  // The largest zoom step the face's screen holds: the zoom keys go no
+  // further, and beep.
+  void SetLargestZoom(int percent) { largestZoom_ = percent; }
   // The face came to the front or went behind (time spent on a puzzle).
   void SetActive(bool active);
   // The face closes: a puzzle in play is kept to resume.
@@ -356,6 +359,7 @@ class TController {
   bool waitingForStore_ = true;
   bool windowActive_ = true;
   int shownZoom_ = 0;  // 0: the one remembered
+  int largestZoom_ = ZoomSteps.back();
   std::string version_;
   std::vector<std::function<void()>> deferred_;
 

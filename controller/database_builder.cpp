@@ -1,15 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controller/database_builder.h"
 
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "board/position_index.h"
 #include "controller/translate.h"
 
 namespace zv {
+
+std::string BuildProgressStatus(const BuildProgress& progress) {
+  // As the caption writes it: two decimals, a point whatever the locale.
+  char percent[32];
+  std::snprintf(percent, sizeof percent, "%.2f",
+                static_cast<double>(progress.settled) / static_cast<double>(PositionCount) * 100.0);
+  return FillIn(
+      Translate("Messages", QT_TRANSLATE_NOOP("Messages", "Рассчитывается расстояние %1 от цели, готово %2%")),
+      {std::to_string(progress.level), percent});
+}
 
 TDatabaseBuilder::TDatabaseBuilder(BuildFunction build) : build_(std::move(build)) {}
 

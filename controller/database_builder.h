@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "database/build.h"
@@ -14,6 +15,10 @@
 namespace zv {
 
 using BuildFunction = std::function<BuildResult(const std::filesystem::path& baseDir, const BuildOptions& options)>;
+
+// The status line while the build runs, the caption's figures in words:
+// "Рассчитывается расстояние 7 от цели, готово 12.34%".
+std::string BuildProgressStatus(const BuildProgress& progress);
 
 class TDatabaseBuilder {
  public:

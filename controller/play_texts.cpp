@@ -2,6 +2,7 @@
 #include "controller/play_texts.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "controller/translate.h"
 
@@ -24,11 +25,26 @@ std::string TrCounted(int n, std::string_view one, std::string_view few, std::st
   return Tr(RussianPlural(n, one, few, many), n);
 }
 
+// 2 to the power bits: a whole number while it is one a reader takes in,
+// else as the power.
+std::string ChanceOneIn(double bits) {
+  constexpr double MostWrittenOut = 40;  // 2^40: some 10^12
+  if (bits > MostWrittenOut) return "2^" + OneDecimal(bits);
+  return std::to_string(std::llround(std::exp2(bits)));
+}
+
 std::string DifficultyLine(const ReviewDifficulty& difficulty) {
   if (!difficulty.bits) return {};
   const std::string bits = OneDecimal(*difficulty.bits);
-  if (difficulty.band == Band::None) return FillIn(Tr(QT_TRANSLATE_NOOP("Play", "Сложность: %1 бит")), {bits}) + "\n";
-  return FillIn(Tr(QT_TRANSLATE_NOOP("Play", "Сложность: %1, %2 бит")), {Tr(PuzzleBandTitle(difficulty.band)), bits}) +
+  const std::string line = difficulty.band == Band::None
+                               ? FillIn(Tr(QT_TRANSLATE_NOOP("Play", "Сложность: %1 бит")), {bits})
+                               : FillIn(Tr(QT_TRANSLATE_NOOP("Play", "Сложность: %1, %2 бит")),
+                                        {Tr(PuzzleBandTitle(difficulty.band)), bits});
+  // What the bits say: the chance that moves made at random keep to a
+  // shortest line all the way, 1 in 2^bits.
+  return line + "\n" +
+         FillIn(Tr(QT_TRANSLATE_NOOP("Play", "Биты: ходы наугад привели бы к цели кратчайшим путём с шансом 1 из %1.")),
+                {ChanceOneIn(*difficulty.bits)}) +
          "\n";
 }
 
@@ -94,6 +110,8 @@ std::string ReviewText(const LineScore& score, const ReviewDifficulty& difficult
   if (!lostAny) text += Tr(QT_TRANSLATE_NOOP("Play", "Все ходы кратчайшие.")) + "\n";
   text += FillIn(Tr(QT_TRANSLATE_NOOP("Play", "Единственных ходов на пути: %1, найдено: %2")),
                  {std::to_string(difficulty.onlyMoves.Count()), std::to_string(difficulty.onlyMoves.Found())}) +
+          "\n" +
+          Tr(QT_TRANSLATE_NOOP("Play", "Единственный ход — позиция, где кратчайший путь продолжает лишь один ход.")) +
           "\n";
   text += '\n';
   text += FillIn(Tr(QT_TRANSLATE_NOOP("Play", "Подсказок: %1")), {std::to_string(hints)}) + "\n";

@@ -16,6 +16,7 @@
 
 #include "controller/board_model.h"
 #include "controller/commands.h"
+#include "controller/database_builder.h"
 #include "controller/help_text.h"
 #include "controller/load_messages.h"
 #include "controller/play_input.h"
@@ -190,15 +191,20 @@ LineScore TwoMovesOneLost() {
   return score;
 }
 
+constexpr std::string_view OnlyMoveExplained =
+    "Единственный ход — позиция, где кратчайший путь продолжает лишь один ход.";
+
 TEST(ReviewTest, WholeTextWithDifficulty) {
   ReviewDifficulty difficulty{.bits = 12.137, .band = Band::Hard, .onlyMoves = {}};
   difficulty.onlyMoves.positions = {{1, false}, {2, true}, {4, true}};
   EXPECT_EQ(ReviewText(TwoMovesOneLost(), difficulty, 1, 2, 3),
             "Решено за 2 хода (кратчайшее решение 2)\n"
             "Сложность: Трудная, 12.1 бит\n"
+            "Биты: ходы наугад привели бы к цели кратчайшим путём с шансом 1 из 4504.\n"
             "\n"
             "ход 1, d5e5: −2\n"
             "Единственных ходов на пути: 3, найдено: 2\n"
+            "Единственный ход — позиция, где кратчайший путь продолжает лишь один ход.\n"
             "\n"
             "Подсказок: 1\n"
             "Ходов взято назад: 2\n"
@@ -206,7 +212,9 @@ TEST(ReviewTest, WholeTextWithDifficulty) {
 }
 
 // The difficulty line as far as the start could be measured, the bits
-// rounded to one decimal; the only moves' line always.
+// rounded to one decimal, and what they mean: a chance of 1 in 2^bits,
+// written out while it is a number to read; the only moves' line always,
+// with what an only move is.
 TEST(ReviewTest, DifficultyLines) {
   struct Case {
     ReviewDifficulty difficulty;
@@ -216,13 +224,14 @@ TEST(ReviewTest, DifficultyLines) {
   ReviewDifficulty allFound{.bits = 4.0874628412503391, .band = Band::Easy, .onlyMoves = {}};
   allFound.onlyMoves.positions = {{1, true}, {2, true}};
   const std::vector<Case> cases = {
-      {allFound, "Сложность: Лёгкая, 4.1 бит\n", "Единственных ходов на пути: 2, найдено: 2\n"},
+      {allFound, "Сложность: Лёгкая, 4.1 бит\nБиты: ходы наугад привели бы к цели кратчайшим путём с шансом 1 из 17.\n",
+       "Единственных ходов на пути: 2, найдено: 2\n"},
       {{.bits = 14.96, .band = Band::Medium, .onlyMoves = {}},
-       "Сложность: Средняя, 15.0 бит\n",
+       "Сложность: Средняя, 15.0 бит\nБиты: ходы наугад привели бы к цели кратчайшим путём с шансом 1 из 31872.\n",
        "Единственных ходов на пути: 0, найдено: 0\n"},
-      // Beyond the distances the bands know.
+      // Beyond the distances the bands know; a chance too small to write out.
       {{.bits = 80.04, .band = Band::None, .onlyMoves = {}},
-       "Сложность: 80.0 бит\n",
+       "Сложность: 80.0 бит\nБиты: ходы наугад привели бы к цели кратчайшим путём с шансом 1 из 2^80.0.\n",
        "Единственных ходов на пути: 0, найдено: 0\n"},
       // The database could not measure the start.
       {{.bits = std::nullopt, .band = Band::None, .onlyMoves = {}}, "", "Единственных ходов на пути: 0, найдено: 0\n"},
@@ -231,8 +240,18 @@ TEST(ReviewTest, DifficultyLines) {
     const std::string text = ReviewText(TwoMovesOneLost(), c.difficulty, 0, 0, 0);
     SCOPED_TRACE(text);
     EXPECT_EQ(text.rfind("Решено за 2 хода (кратчайшее решение 2)\n" + c.difficultyLine + "\nход 1", 0), 0u);
-    EXPECT_NE(text.find("ход 1, d5e5: −2\n" + c.onlyMovesLine + "\nПодсказок: 0"), std::string::npos);
+    EXPECT_NE(text.find("ход 1, d5e5: −2\n" + c.onlyMovesLine + std::string(OnlyMoveExplained) + "\n\nПодсказок: 0"),
+              std::string::npos);
   }
+}
+
+// The build's caption shows "(7)" and a percentage; the status line says
+// what they are.
+TEST(BuildStatusTest, CaptionFiguresInWords) {
+  EXPECT_EQ(BuildProgressStatus({.level = 7, .settled = 31773357, .elapsedSeconds = 2, .caption = {}}),
+            "Рассчитывается расстояние 7 от цели, готово 12.50%");
+  EXPECT_EQ(BuildProgressStatus({.level = 1, .settled = 1, .elapsedSeconds = 0, .caption = {}}),
+            "Рассчитывается расстояние 1 от цели, готово 0.00%");
 }
 
 TEST(ReviewTest, BandsOfferedInTheirOrder) {

@@ -555,6 +555,10 @@
         <source>Рядом с файлом записи игр %1 лежит чужой журнал. Оба оставлены как есть, игры не записываются.</source>
         <translation>Beside the game record %1 lies a log that is not its own. Both are left as they are; games are not recorded.</translation>
     </message>
+    <message>
+        <source>Рассчитывается расстояние %1 от цели, готово %2%</source>
+        <translation>Computing distance %1 from the goal, %2% done</translation>
+    </message>
 </context>
 <context>
     <name>Play</name>
@@ -664,6 +668,14 @@
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Биты: ходы наугад привели бы к цели кратчайшим путём с шансом 1 из %1.</source>
+        <translation>Bits: moves made at random would reach the goal by a shortest line with a chance of 1 in %1.</translation>
+    </message>
+    <message>
+        <source>Единственный ход — позиция, где кратчайший путь продолжает лишь один ход.</source>
+        <translation>An only move: a position where just one move keeps to a shortest line.</translation>
     </message>
 </context>
 <context>

@@ -37,7 +37,9 @@
 #include "controller/startup.h"
 #include "controller/translate.h"
 #include "window/draw_board.h"
+#include "window/eliding_label.h"
 #include "window/play_view.h"
+#include "window/screen_fit.h"
 #include "window/statistics_window.h"
 
 namespace zv {
@@ -60,20 +62,8 @@ std::string KeyText(int key, Qt::KeyboardModifiers shift) {
       .toStdString();
 }
 
-// The largest zoom step whose window fits the screen's free area, frame and
-// all, but no larger than wanted.
-int LargestFittingZoom(int wanted, int barsHeight) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return wanted;
-  constexpr int FrameWidth = 16, FrameHeight = 48;  // what the desktop adds around the window, at most
-  const QRect available = screen->availableGeometry();
-  int fitting = ZoomSteps.front();
-  for (const int step : ZoomSteps)
-    if (step <= wanted && ui::Zoomed(FormClientWidth, step) + FrameWidth <= available.width() &&
-        ui::Zoomed(FormClientHeight, step) + barsHeight * step / 100 + FrameHeight <= available.height())
-      fitting = step;
-  return fitting;
-}
+// The client area at 100 %, which the zoom steps scale.
+constexpr QSize ClientAt100{FormClientWidth, FormClientHeight};
 
 struct ButtonPlace {
   const char* text;
@@ -198,8 +188,8 @@ TForm1::TForm1(BuildFunction build) : controller_(&settingsStore_), builder_(std
   MenuBar()->setCursor(Qt::ArrowCursor);
   StatusBar()->setCursor(Qt::ArrowCursor);
   CreateMenus();
-  databaseNote_ = new QLabel(StatusBar());
-  puzzleLabel_ = new QLabel(StatusBar());
+  databaseNote_ = new ui::TElidingLabel(StatusBar());
+  puzzleLabel_ = new ui::TElidingLabel(StatusBar());
   modeLabel_ = new QLabel(StatusBar());
   modeLabel_->setContentsMargins(0, 0, 4, 0);  // clear of the window's edge
   for (QLabel* label : {databaseNote_, puzzleLabel_, modeLabel_}) StatusBar()->addPermanentWidget(label);
@@ -222,8 +212,12 @@ TForm1::TForm1(BuildFunction build) : controller_(&settingsStore_), builder_(std
   connect(Buttons[4], &QPushButton::clicked, this, [this] { Button5Click(); });
   // A zoom saved on a larger screen: the largest step that fits this one,
   // and the saved one again on the larger screen.
-  ApplyZoom(LargestFittingZoom(controller_.Settings().zoom, BarsHeight()));
+  ApplyZoom(ui::LargestFittingZoom(*this, ClientAt100, ZoomSteps, controller_.Settings().zoom));
   controller_.SetShownZoom(Zoom());
+  ui::KeepZoomStepsOnScreen(*this, ClientAt100, zoomActions_, [this](int percent) {
+    ApplyZoom(percent);
+    controller_.SetShownZoom(percent);
+  });
   Show();
   Created();
 }
@@ -266,6 +260,7 @@ void TForm1::CreateMenus() {
         connect(action, &QAction::triggered, this, [this, step] { SetZoom(step); });
         zoomActions_.emplace_back(step, action);
       }
+      connect(menu, &QMenu::aboutToShow, this, [this] { ui::GreyZoomSteps(*this, ClientAt100, zoomActions_); });
     }
     // Submenus last, each once, under their first entry's separator.
     std::map<std::string_view, QMenu*> submenus;
@@ -342,6 +337,7 @@ void TForm1::FormMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
 
 bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
   controller_.SelectRow(StringGrid1->Row());
+  controller_.SetLargestZoom(ui::LargestFittingZoom(*this, ClientAt100, ZoomSteps, ZoomSteps.back()));
   const bool handled = controller_.Key(KeyText(key, shift));
   Show();
   return handled;
@@ -349,6 +345,7 @@ bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
 
 void TForm1::RunCommand(CommandId id) {
   controller_.SelectRow(StringGrid1->Row());
+  controller_.SetLargestZoom(ui::LargestFittingZoom(*this, ClientAt100, ZoomSteps, ZoomSteps.back()));
   controller_.Command(id);
   Show();
 }
@@ -435,10 +432,8 @@ void TForm1::Apply() {
   puzzleLabel_->setVisible(!view.puzzleText.empty());
   databaseNote_->setText(QString::fromStdString(view.databaseNote));
   databaseNote_->setVisible(!view.databaseNote.empty());
-  if (view.status != shownStatus_) {
-    shownStatus_ = view.status;
-    StatusBar()->showMessage(QString::fromStdString(view.status));
-  }
+  // The caption's text stays in the status line unless there is news.
+  if (!view.status.empty()) SetStatusText(view.status);
   controller_.ViewShown();
   Invalidate();
 }
@@ -536,6 +531,7 @@ void TForm1::ServeOne(const TRequest& request) {
       InstallLanguage(controller_.ShownLanguage());
       CreateMenus();
       ApplyZoom(Zoom());
+      ui::GreyZoomSteps(*this, ClientAt100, zoomActions_);
       return;
     case RequestKind::Quit:
       close();

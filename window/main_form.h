@@ -164,7 +164,6 @@ class TForm1 : public ui::TForm {
   QLabel* modeLabel_ = nullptr;
   TStatisticsWindow* statistics_ = nullptr;
   std::vector<TTableRow> shownRows_;
-  std::string shownStatus_;
 };
 
 }  // namespace zv

@@ -29,13 +29,17 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
+
+#include "window/eliding_label.h"
 
 namespace zv::ui {
 
@@ -235,6 +239,29 @@ class ZoomedStyle : public QProxyStyle {
   int zoom_;
 };
 
+// Fusion draws a menu entry's check column as wide as 0.79 of the entry's
+// height, but sizes the menu for a column of fixed width: with the larger
+// letters of a zoom the text lost the difference and was elided. Entries
+// are made that much wider.
+class MenuStyle : public QProxyStyle {
+ public:
+  MenuStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                         const QWidget* widget) const override {
+    QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (type != CT_MenuItem || item == nullptr || item->menuItemType == QStyleOptionMenuItem::Separator) return size;
+    // Fusion's least width of the column, at 96 dots per inch and more: taken
+    // as the least, the entry may grow more than it needs to, never less.
+    constexpr int LeastCheckColumn = 21;
+    const int reserved = std::max(item->maxIconWidth, LeastCheckColumn);
+    const int drawn = static_cast<int>(std::ceil(size.height() * 0.79));
+    size.rwidth() += std::max(0, drawn - reserved);
+    return size;
+  }
+};
+
 }  // namespace
 
 void TStringGrid::SetZoom(int percent) {
@@ -352,11 +379,13 @@ TForm::TForm() : QWidget(nullptr) {
   client_ = new TClientArea(this);
   statusBar_ = new QStatusBar(this);
   statusBar_->setSizeGripEnabled(false);
-  statusText_ = new QLabel(statusBar_);
-  // Long texts are cut at the window's edge instead of widening it.
+  statusText_ = new TElidingLabel(statusBar_);
+  // Long texts never widen the window: FitStatusLine gives the text the room
+  // it needs as far as the window allows, and it is elided beyond that.
   statusText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusText_->setObjectName(QStringLiteral("statusText"));
   statusBar_->addWidget(statusText_, 1);
+  statusBar_->installEventFilter(this);
 }
 
 QWidget* TForm::ClientArea() const { return client_; }
@@ -366,6 +395,33 @@ std::string TForm::Caption() const { return windowTitle().toStdString(); }
 void TForm::SetCaption(std::string_view caption) {
   setWindowTitle(FromUtf8(caption));
   statusText_->setText(FromUtf8(caption));
+  FitStatusLine();
+}
+
+QString TForm::StatusText() const { return statusText_->text(); }
+
+void TForm::SetStatusText(std::string_view text) {
+  statusText_->setText(FromUtf8(text));
+  FitStatusLine();
+}
+
+QString TForm::ShownStatusText() const { return statusText_->ShownText(); }
+
+void TForm::FitStatusLine() {
+  // As the status bar lays its line out: a little space before the first
+  // widget, then the layout's spacing before each of the others.
+  constexpr int Leading = 2;
+  const QLayout* rows = statusBar_->layout();
+  const QLayout* line = rows != nullptr && rows->count() > 1 ? rows->itemAt(1)->layout() : nullptr;
+  const int spacing = line != nullptr ? std::max(line->spacing(), 0) : 6;
+  int room = statusBar_->width() - Leading;
+  for (const QWidget* widget : statusBar_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (widget == statusText_ || widget->isHidden() || widget->isWindow()) continue;
+    const int least = widget->minimumWidth() > 0 ? widget->minimumWidth() : widget->minimumSizeHint().width();
+    room -= least + spacing;
+  }
+  statusText_->setMinimumWidth(std::clamp(statusText_->WholeWidth(), 0, std::max(room, 0)));
+  statusText_->UpdateToolTip();
 }
 
 void TForm::Repaint() { client_->repaint(); }
@@ -376,7 +432,11 @@ void TForm::SetZoomPercent(int percent) {
   zoom_ = percent;
   const QFont font = ZoomedFont(percent);
   menuBar_->setFont(font);
-  for (QMenu* menu : menuBar_->findChildren<QMenu*>()) menu->setFont(font);
+  static MenuStyle* const menuStyle = new MenuStyle;
+  for (QMenu* menu : menuBar_->findChildren<QMenu*>()) {
+    menu->setStyle(menuStyle);
+    menu->setFont(font);
+  }
   statusBar_->setFont(font);
   for (QWidget* child : statusBar_->findChildren<QWidget*>()) child->setFont(font);
   // The bars' heights follow their new fonts now, not at the next turn of the
@@ -403,6 +463,7 @@ void TForm::PlaceBars() {
   client_->move(0, menuHeight);
   const int statusHeight = statusBar_->sizeHint().height();
   statusBar_->setGeometry(0, height() - statusHeight, width(), statusHeight);
+  FitStatusLine();
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {
@@ -483,6 +544,8 @@ void TForm::childEvent(QChildEvent* event) {
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
   // Dialogs are children too, but their keys are their own; so are the
   // menus' while one is open.
+  // A label of the status line shown, hidden or given another text.
+  if (watched == statusBar_ && event->type() == QEvent::LayoutRequest) FitStatusLine();
   const auto* control = qobject_cast<QWidget*>(watched);
   if (event->type() == QEvent::KeyPress && control != nullptr && control->window() == this) {
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -146,6 +146,7 @@ class TStringGrid : public QTableWidget {
 constexpr int Zoomed(int value, int percent) { return (value * percent + 50) / 100; }
 
 class TClientArea;
+class TElidingLabel;
 
 // A top-level window whose events arrive as the handlers below: a menu bar
 // above, a status line below, and between them the client area, which the
@@ -157,6 +158,14 @@ class TForm : public QWidget {
   // The title bar's text; the status line shows the same.
   std::string Caption() const;
   void SetCaption(std::string_view caption);
+  // The status line's text, whole, and as much of it as is shown: all of it
+  // when the other labels of the status line can give it the room, else
+  // elided, with the whole text as its tooltip.
+  QString StatusText() const;
+  // Another text in the status line than the caption's, until the next
+  // SetCaption: where the caption's own words are fixed.
+  void SetStatusText(std::string_view text);
+  QString ShownStatusText() const;
   // Paints the client area now, before returning.
   void Repaint();
   // Paints at the next turn of the event loop.
@@ -222,13 +231,16 @@ class TForm : public QWidget {
   friend class TClientArea;
   void StartUp();
   void PlaceBars();
+  // The status line's text gets the room it needs first; the labels beside
+  // it give theirs up.
+  void FitStatusLine();
   void PaintClient(QPainter& painter);
   void WatchKeysOf(QObject* child);
 
   QMenuBar* menuBar_ = nullptr;
   TClientArea* client_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
-  QLabel* statusText_ = nullptr;
+  TElidingLabel* statusText_ = nullptr;
   bool painted_ = false;
   bool startedUp_ = false;
   bool keyPreview_ = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/statistics_window.h"
 
+#include <QAbstractAxis>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -9,15 +10,18 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QFont>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QXYSeries>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +30,8 @@
 #include "controller/play_texts.h"
 #include "controller/translate.h"
 #include "database/difficulty.h"
+#include "window/platform.h"
+#include "window/screen_fit.h"
 
 namespace zv {
 
@@ -43,6 +49,8 @@ QTableWidget* MakeTable(const QStringList& headers) {
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Rows as high as their letters, at any zoom.
+  table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   return table;
 }
 
@@ -73,6 +81,24 @@ QString Outcome(const PuzzleEntry& puzzle) {
 
 }  // namespace
 
+int WholeTickStep(int most, int maxTicks) {
+  most = std::max(most, 1);
+  maxTicks = std::max(maxTicks, 1);
+  for (int power = 1;; power *= 10)
+    for (const int factor : {1, 2, 5})
+      if ((most + factor * power - 1) / (factor * power) <= maxTicks) return factor * power;
+}
+
+void SetWholeNumberAxis(QValueAxis& axis, int most, int maxTicks) {
+  const int step = WholeTickStep(most, maxTicks);
+  const int top = (std::max(most, 1) + step - 1) / step * step;
+  axis.setRange(0, top);
+  axis.setTickType(QValueAxis::TicksFixed);
+  axis.setTickCount(top / step + 1);
+  axis.setMinorTickCount(0);
+  axis.setLabelFormat("%d");
+}
+
 std::string PlayTimeText(double seconds) {
   const auto whole = static_cast<long long>(std::llround(std::max(seconds, 0.0)));
   char text[40];
@@ -91,7 +117,6 @@ std::string BandName(const std::string& band) {
 
 TStatisticsWindow::TStatisticsWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(Tr(QT_TRANSLATE_NOOP("Statistics", "Статистика")));
-  resize(760, 620);
   tabs_ = new QTabWidget;
 
   auto* player = new QWidget;
@@ -136,12 +161,51 @@ TStatisticsWindow::TStatisticsWindow(QWidget* parent) : QDialog(parent) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
   buttons->button(QDialogButtonBox::Close)->setText(Tr(QT_TRANSLATE_NOOP("Statistics", "Закрыть")));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // Larger than the screen allows, as at a high zoom or scale, the tabs
+  // scroll; the Close button stays in view.
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(tabs_);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(tabs_, 1);
+  layout->addWidget(scroll, 1);
   layout->addWidget(buttons);
+  SetZoom(100);
+  // Moved to another screen, or its screen changed: inside it again.
+  ui::WatchScreen(
+      *this, [this] { ui::FitToScreen(*this, size()); }, true);
+}
+
+QSize TStatisticsWindow::WantedSize() const { return {ui::Zoomed(760, zoom_), ui::Zoomed(620, zoom_)}; }
+
+void TStatisticsWindow::SetZoom(int percent) {
+  zoom_ = percent;
+  setFont(ui::ZoomedFont(percent));
+  lostChart_->setMinimumHeight(ui::Zoomed(220, percent));
+  // The headers' font is the platform's own for them, not inherited: set.
+  for (QTableWidget* table : {perDistance_, perBand_, recent_}) table->horizontalHeader()->setFont(font());
+  for (QChartView* view : {lostChart_, countsChart_})
+    if (view->chart() != nullptr) ChartFonts(*view->chart());
+  // The points large enough to be seen on the axis, where a puzzle lost none.
+  if (lostChart_->chart() != nullptr && !lostChart_->chart()->series().isEmpty())
+    if (auto* lost = qobject_cast<QXYSeries*>(lostChart_->chart()->series().front()))
+      lost->setMarkerSize(ui::Zoomed(9, percent));
+  ui::FitToScreen(*this, WantedSize());
+}
+
+void TStatisticsWindow::ChartFonts(QChart& chart) const {
+  QFont title = font();
+  title.setBold(true);
+  chart.setTitleFont(title);
+  chart.legend()->setFont(font());
+  for (QAbstractAxis* axis : chart.axes()) {
+    axis->setLabelsFont(font());
+    axis->setTitleFont(font());
+  }
 }
 
 void TStatisticsWindow::Show(const RecordStatistics& s, const std::vector<int64_t>& countsPerDistance) {
+  if (const auto* form = dynamic_cast<const ui::TForm*>(parentWidget())) zoom_ = form->ZoomPercent();
   QString summary = Tr(QT_TRANSLATE_NOOP("Statistics", "Сыграно задач: %1, решено: %2, из них оптимально: %3.\n"))
                         .arg(s.played)
                         .arg(s.solved)
@@ -195,6 +259,7 @@ void TStatisticsWindow::Show(const RecordStatistics& s, const std::vector<int64_
   }
   ShowLostChart(s.movesLost);
   ShowCountsChart(countsPerDistance);
+  SetZoom(zoom_);
 }
 
 void TStatisticsWindow::ShowLostChart(const std::vector<LostPoint>& points) {
@@ -214,14 +279,16 @@ void TStatisticsWindow::ShowLostChart(const std::vector<LostPoint>& points) {
   }
   chart->addSeries(lost);
   chart->addSeries(mean);
+  // Whole numbers on both axes: the puzzles and the moves are counted, and
+  // every point lies on a whole number of each.
+  constexpr int MostTicks = 10;
   auto* x = new QValueAxis;
   x->setTitleText(Tr(QT_TRANSLATE_NOOP("Statistics", "Задача")));
-  x->setLabelFormat("%d");
-  x->setRange(1, std::max<double>(2, static_cast<double>(points.size())));
+  // One step more than the puzzles, so that the last point is not on the frame.
+  SetWholeNumberAxis(*x, static_cast<int>(points.size()) + 1, MostTicks);
   auto* y = new QValueAxis;
   y->setTitleText(Tr(QT_TRANSLATE_NOOP("Statistics", "Ходов")));
-  y->setLabelFormat("%d");
-  y->setRange(0, most);
+  SetWholeNumberAxis(*y, most, MostTicks);
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   for (QLineSeries* series : {lost, mean}) {

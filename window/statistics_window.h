@@ -15,8 +15,10 @@
 
 #include "record/record_stats.h"
 
+class QChart;
 class QChartView;
 class QLabel;
+class QValueAxis;
 class QTabWidget;
 class QTableWidget;
 
@@ -33,7 +35,14 @@ class TStatisticsWindow : public QDialog {
 
   // countsPerDistance: the placements at each distance from 0; empty while
   // no database is loaded.
+  // Written at the zoom of the window it belongs to, sized for it as far as
+  // the screen's available area allows; what does not fit scrolls.
   void Show(const RecordStatistics& statistics, const std::vector<int64_t>& countsPerDistance);
+
+  // Letters and size at percent of the designed ones; Show takes the
+  // zoom of the window it belongs to.
+  void SetZoom(int percent);
+  int Zoom() const { return zoom_; }
 
   // A recent puzzle double-clicked: its start's index.
   std::function<void(int32_t index)> onPlayAgain;
@@ -49,6 +58,8 @@ class TStatisticsWindow : public QDialog {
  private:
   void ShowLostChart(const std::vector<LostPoint>& points);
   void ShowCountsChart(const std::vector<int64_t>& counts);
+  void ChartFonts(QChart& chart) const;
+  QSize WantedSize() const;
 
   QTabWidget* tabs_ = nullptr;
   QLabel* summary_ = nullptr;
@@ -58,6 +69,14 @@ class TStatisticsWindow : public QDialog {
   QTableWidget* recent_ = nullptr;
   QChartView* countsChart_ = nullptr;
   std::vector<int32_t> recentIndices_;
+  int zoom_ = 100;
 };
+
+// The step between the ticks of an axis of whole numbers from 0 to most: 1,
+// 2 or 5 times a power of ten, with at most maxTicks steps.
+int WholeTickStep(int most, int maxTicks);
+// An axis from 0 to a multiple of that step at or above most (at least 1),
+// with a tick at each multiple and whole-number labels.
+void SetWholeNumberAxis(QValueAxis& axis, int most, int maxTicks);
 
 }  // namespace zv

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QtTest>
 #include <cerrno>
 #include <cstdlib>
@@ -16,11 +17,15 @@
 #include <vector>
 
 #include "board/position.h"
+#include "board/position_text.h"
+#include "controller/database_builder.h"
 #include "controller/help_text.h"
 #include "controller/load_messages.h"
 #include "controller/play_texts.h"
 #include "tests/window/window_harness.h"
+#include "window/eliding_label.h"
 #include "window/main_form.h"
+#include "window/platform.h"
 
 namespace zv {
 namespace {
@@ -117,6 +122,8 @@ class LanguageTest : public WindowHarness {
     InstallWindowLanguage();
     QCOMPARE(MovesCaption(7), std::string("Moves: 7"));
     QCOMPARE(SolvedCaption(1, 1), std::string("Solved in 1 move (shortest 1)"));
+    QCOMPARE(BuildProgressStatus({.level = 7, .settled = 127093428, .elapsedSeconds = 3, .caption = {}}),
+             std::string("Computing distance 7 from the goal, 50.00% done"));
     for (const int moves : {2, 5, 11, 21, 22})
       QCOMPARE(SolvedCaption(moves, 2), "Solved in " + std::to_string(moves) + " moves (shortest 2)");
     LineScore score;
@@ -125,9 +132,12 @@ class LanguageTest : public WindowHarness {
     const std::string review = ReviewText(score, {.bits = 3.25, .band = Band::Easy, .onlyMoves = {}}, 2, 0, 1);
     QCOMPARE(review, std::string("Solved in 1 move (shortest 1)\n"
                                  "Difficulty: Easy, 3.2 bits\n"
+                                 "Bits: moves made at random would reach the goal by a shortest line with a "
+                                 "chance of 1 in 10.\n"
                                  "\n"
                                  "Every move was a shortest one.\n"
                                  "Only moves on the way: 0, found: 0\n"
+                                 "An only move: a position where just one move keeps to a shortest line.\n"
                                  "\n"
                                  "Hints: 2\n"
                                  "Moves taken back: 0\n"
@@ -135,6 +145,73 @@ class LanguageTest : public WindowHarness {
     const std::string help = HelpHtml();
     for (const char* part : {"<h3>Rules</h3>", "View → Language → English", "Game → Compute the Database…", "Space"})
       QVERIFY2(help.find(part) != std::string::npos, part);
+  }
+
+  // The status line's text is shown whole at every zoom in both languages,
+  // in play, where the puzzle's number stands beside it: the number gives
+  // up its room first, and keeps its whole text in a tooltip when cut.
+  void statusLineWholeAtEveryZoom() {
+    for (const Language language : {Language::Russian, Language::English}) {
+      InstallLanguage(language);
+      TForm1 form;
+      StartWithDatabase(form);
+      TPosition near = GoalPosition();
+      near[CellOfSquareName("h5")] = EmptySquare;
+      near[CellOfSquareName("g5")] = Piece;
+      ui::SetClipboardText(SquaresText(near));
+      Key(form, Qt::Key_V, Qt::ControlModifier);
+      Key(form, Qt::Key_P);
+      QVERIFY(form.Playing());
+      ui::TElidingLabel* puzzle = nullptr;
+      QLabel* mode = nullptr;
+      for (QLabel* label : form.StatusBar()->findChildren<QLabel*>()) {
+        if (label->text().startsWith(language == Language::Russian ? QString::fromUtf8("Задача №") : "Puzzle"))
+          puzzle = dynamic_cast<ui::TElidingLabel*>(label);
+        if (label->text() == (language == Language::Russian ? QString::fromUtf8("Игра") : "Play")) mode = label;
+      }
+      QVERIFY(puzzle != nullptr && puzzle->isVisible());
+      QVERIFY(mode != nullptr);
+      // The longest captions of play: solved, the numbers of two digits.
+      for (const std::string& caption : {SolvedCaption(5, 5), SolvedCaption(25, 23), MovesCaption(25)}) {
+        for (const int percent : ZoomSteps) {
+          form.SetZoom(percent);
+          form.SetCaption(caption);
+          QCoreApplication::sendPostedEvents();
+          QCoreApplication::processEvents();
+          const QString where = QStringLiteral("%1 at %2%").arg(QString::fromStdString(caption)).arg(percent);
+          QCOMPARE(form.StatusText(), QString::fromStdString(caption));
+          QVERIFY2(form.ShownStatusText() == form.StatusText(), qPrintable(where + ": " + form.ShownStatusText()));
+          QVERIFY2(puzzle->ShownText() == puzzle->text() || puzzle->toolTip() == puzzle->text(), qPrintable(where));
+          QVERIFY2(puzzle->toolTip().isEmpty() || puzzle->Elided(), qPrintable(where));
+          // The mode at the right lies inside the window.
+          const QRect modeInWindow(mode->mapTo(&form, QPoint(0, 0)), mode->size());
+          QVERIFY2(form.rect().contains(modeInWindow), qPrintable(where));
+        }
+      }
+      QCOMPARE(form.Caption(), MovesCaption(25));
+    }
+  }
+
+  // A status text longer than the window can give is elided, with the whole
+  // text in its tooltip.
+  void longStatusTextElidedWithTooltip() {
+    TForm1 form;
+    Start(form);
+    const std::string caption(200, 'x');
+    for (const int percent : {100, 300}) {
+      form.SetZoom(percent);
+      form.SetCaption(caption);
+      QCoreApplication::processEvents();
+      auto* status = form.StatusBar()->findChild<ui::TElidingLabel*>(QStringLiteral("statusText"));
+      QVERIFY(status != nullptr);
+      QCOMPARE(status->text(), QString::fromStdString(caption));
+      QVERIFY(status->ShownText().endsWith(QString::fromUtf8("…")));
+      QCOMPARE(status->toolTip(), QString::fromStdString(caption));
+      QVERIFY(status->geometry().right() < form.width());
+    }
+    form.SetCaption("x");
+    QCoreApplication::processEvents();
+    QVERIFY(form.StatusBar()->findChild<ui::TElidingLabel*>(QStringLiteral("statusText"))->toolTip().isEmpty());
   }
 
   // Russian under C and Russian locales, whatever else the test runs under.

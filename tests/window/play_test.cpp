@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -96,11 +97,13 @@ OnlyMoves OnlyMovesOf(TPosition p, const std::vector<SquareMove>& line) {
 std::string DifficultyLine(const TPosition& start) {
   const Difficulty measured = MeasureDifficulty(start, FixtureBytes());
   return "Сложность: " + std::string(PuzzleBandTitle(measured.band)) + ", " +
-         QString::number(measured.bits, 'f', 1).toStdString() + " бит\n";
+         QString::number(measured.bits, 'f', 1).toStdString() +
+         " бит\nБиты: ходы наугад привели бы к цели кратчайшим путём с шансом 1 из " +
+         std::to_string(std::llround(std::exp2(measured.bits))) + ".\n";
 }
 std::string OnlyMovesLine(OnlyMoves only) {
   return "Единственных ходов на пути: " + std::to_string(only.count) + ", найдено: " + std::to_string(only.found) +
-         "\n";
+         "\nЕдинственный ход — позиция, где кратчайший путь продолжает лишь один ход.\n";
 }
 
 bool ColourAt(const QImage& image, QPoint at, TColor colour) { return PixelAt(image, at.x(), at.y()) == colour; }
@@ -661,7 +664,8 @@ class PlayTest : public WindowHarness {
     }
     QCOMPARE(ReviewText(score, ReviewDifficulty{}, 0, 0, 0),
              std::string("Решено за 3 хода (кратчайшее решение 3)\n\nход 1, f6f7: +2\n"
-                         "ход 3, d8f8: −2\nЕдинственных ходов на пути: 0, найдено: 0\n\nПодсказок: 0\n"
+                         "ход 3, d8f8: −2\nЕдинственных ходов на пути: 0, найдено: 0\n"
+                         "Единственный ход — позиция, где кратчайший путь продолжает лишь один ход.\n\nПодсказок: 0\n"
                          "Ходов взято назад: 0\nНачато сначала: 0 раз"));
   }
 

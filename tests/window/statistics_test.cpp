@@ -8,12 +8,17 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QValueAxis>
 #include <QtTest>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +26,7 @@
 #include "controller/record_texts.h"
 #include "record/record_stats.h"
 #include "window/platform.h"
+#include "window/screen_fit.h"
 #include "window/statistics_window.h"
 
 namespace zv {
@@ -110,6 +116,88 @@ class StatisticsTest : public QObject {
     QCOMPARE(lost->at(1), QPointF(2, 3));
     QCOMPARE(mean->at(1), QPointF(2, 1.5));
     QCOMPARE(mean->at(3), QPointF(4, 1));
+  }
+
+  // Both axes of the moves-lost chart count whole things: they run from 0
+  // to a multiple of a whole step (1, 2, 5, 10, ...), a tick on each
+  // multiple, labelled without fractions; every puzzle's point lies on a
+  // whole number inside them.
+  void lostChartHasWholeNumberAxes() {
+    struct Case {
+      int puzzles, mostLost;
+      int xTop, xTicks, yTop, yTicks;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 2, 1, 2},       // nothing solved yet: one step each
+        {4, 3, 5, 6, 3, 4},       // a tick per puzzle and per move, and one beyond the last puzzle
+        {9, 10, 10, 11, 10, 11},  // as many as ten steps of one
+        {11, 2, 12, 7, 2, 3},     // then steps of two
+        {37, 14, 40, 9, 14, 8},   // five, two
+        {250, 0, 300, 7, 1, 2},   // fifty; none lost
+    };
+    for (const Case& c : cases) {
+      RecordStatistics s;
+      for (int k = 0; k < c.puzzles; ++k) s.movesLost.push_back({k + 1, k == c.puzzles / 2 ? c.mostLost : 0, 0.5});
+      TStatisticsWindow window;
+      window.Show(s, {});
+      QChart* chart = window.LostChart()->chart();
+      const QList<QAbstractAxis*> xs = chart->axes(Qt::Horizontal), ys = chart->axes(Qt::Vertical);
+      QCOMPARE(xs.size(), 1);
+      QCOMPARE(ys.size(), 1);
+      const QString where = QStringLiteral("%1 puzzles, %2 lost").arg(c.puzzles).arg(c.mostLost);
+      const auto check = [&](QAbstractAxis* abstract, int top, int ticks) {
+        auto* axis = qobject_cast<QValueAxis*>(abstract);
+        QVERIFY2(axis != nullptr, qPrintable(where));
+        QCOMPARE(axis->labelFormat(), QStringLiteral("%d"));
+        QCOMPARE(axis->tickType(), QValueAxis::TicksFixed);
+        QCOMPARE(axis->min(), 0.0);
+        QVERIFY2(axis->max() == top, qPrintable(where + QStringLiteral(": top %1").arg(axis->max())));
+        QVERIFY2(axis->tickCount() == ticks, qPrintable(where + QStringLiteral(": %1 ticks").arg(axis->tickCount())));
+        QCOMPARE(axis->minorTickCount(), 0);
+        // The ticks, evenly spaced, fall on whole numbers.
+        QCOMPARE(top % (ticks - 1), 0);
+      };
+      check(xs[0], c.xTop, c.xTicks);
+      check(ys[0], c.yTop, c.yTicks);
+      const auto* lost = qobject_cast<QLineSeries*>(chart->series()[0]);
+      for (const QPointF& point : lost->points()) {
+        QCOMPARE(point.x(), std::round(point.x()));
+        QCOMPARE(point.y(), std::round(point.y()));
+        QVERIFY(point.x() <= c.xTop && point.y() <= c.yTop);
+      }
+    }
+    QCOMPARE(WholeTickStep(1000, 10), 100);
+    QCOMPARE(WholeTickStep(1001, 10), 200);
+    QCOMPARE(WholeTickStep(5, 1), 5);
+  }
+
+  // The window follows the zoom: its letters, and its size as far as the
+  // screen's available area allows (the offscreen screen is 800 x 600);
+  // beyond that it is no larger than the screen, and its tabs scroll.
+  void followsTheZoomAndFitsTheScreen() {
+    for (const int percent : {100, 150, 300}) {
+      TStatisticsWindow window;
+      window.SetZoom(percent);
+      window.Show(SomeStatistics(), {1, 9, 70, 300});
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QCOMPARE(window.Zoom(), percent);
+      QCOMPARE(window.font().pixelSize(), ui::Zoomed(11, percent));
+      QCOMPARE(window.Recent()->font().pixelSize(), ui::Zoomed(11, percent));
+      QCOMPARE(window.Recent()->horizontalHeader()->font().pixelSize(), ui::Zoomed(11, percent));
+      for (QAbstractAxis* axis : window.LostChart()->chart()->axes())
+        QCOMPARE(axis->labelsFont().pixelSize(), ui::Zoomed(11, percent));
+      const QRect available = window.screen()->availableGeometry();
+      QVERIFY2(available.contains(window.frameGeometry()),
+               qPrintable(QStringLiteral("at %1%: %2x%3").arg(percent).arg(window.width()).arg(window.height())));
+      const QSize wanted(ui::Zoomed(760, percent), ui::Zoomed(620, percent));
+      if (wanted.width() + ui::AssumedFrame.width() <= available.width() &&
+          wanted.height() + ui::AssumedFrame.height() <= available.height())
+        QCOMPARE(window.size(), wanted);
+      auto* close = window.findChild<QDialogButtonBox*>();
+      QVERIFY(close != nullptr && close->isVisible());
+      QVERIFY(window.rect().contains(QRect(close->mapTo(&window, QPoint(0, 0)), close->size())));
+    }
   }
 
   void doubleClickPlaysARecentPuzzleAgain() {

@@ -474,9 +474,10 @@ class WindowTest : public WindowHarness {
     QCOMPARE(form.Model().Position(), EmptyBoard);
     entries[QString::fromUtf8("Ход/Отменить\tCtrl+Z")]->trigger();
     QCOMPARE(PieceCount(form.Model().Position()), 3);
-    entries[QString::fromUtf8("Вид/200%")]->trigger();
-    QCOMPARE(form.Zoom(), 200);
-    QVERIFY(entries[QString::fromUtf8("Вид/200%")]->isChecked());
+    // (The offscreen screen of 800 x 600 takes 150% but not 200%.)
+    entries[QString::fromUtf8("Вид/150%")]->trigger();
+    QCOMPARE(form.Zoom(), 150);
+    QVERIFY(entries[QString::fromUtf8("Вид/150%")]->isChecked());
     entries[QString::fromUtf8("Справка/Правила и клавиши\tF1")]->trigger();
     QCOMPARE(texts_.size(), std::size_t{1});
     entries[QString::fromUtf8("Справка/О программе")]->trigger();

@@ -2,9 +2,12 @@
 // The window on any screen: zoom, placement, start-up, help and the program's
 // options, driven by real key and mouse events on the real widget.
 
+#include <QAction>
 #include <QDialog>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -26,6 +29,7 @@
 #include "window/draw_board.h"
 #include "window/main_form.h"
 #include "window/platform.h"
+#include "window/screen_fit.h"
 
 namespace zv {
 namespace {
@@ -81,8 +85,15 @@ class ZoomTest : public WindowHarness {
   void cleanup() { Cleanup(); }
 
   // Ctrl+= (or Ctrl++) and Ctrl+- step through the zooms, Ctrl+0 goes back
-  // to 100%; the client area and the table follow.
+  // to 100%; the client area and the table follow. On a screen that takes
+  // every step.
   void sizeAtEachZoomStep() {
+    const QByteArray failure = RunOnScreen(1920, 1200, "sizeAtEachZoomStepOnThisScreen", {"ZV_LARGE_SCREEN", "1"});
+    QVERIFY2(failure.isEmpty(), failure.constData());
+  }
+
+  void sizeAtEachZoomStepOnThisScreen() {
+    if (qEnvironmentVariableIsEmpty("ZV_LARGE_SCREEN")) QSKIP("run by sizeAtEachZoomStep");
     TForm1 form;
     Start(form);
     QCOMPARE(form.Zoom(), 100);
@@ -130,6 +141,81 @@ class ZoomTest : public WindowHarness {
     Zoom(form, Qt::Key_Equal, Qt::NoModifier);
     Zoom(form, Qt::Key_0, Qt::NoModifier);
     QCOMPARE(form.Zoom(), 150);
+  }
+
+  // A step whose window would not fit the screen's available area is greyed
+  // out in the menu, and the keys beep instead of taking it: the window
+  // stays inside the screen. Run on screens of each size, with frames.
+  void stepsThatDoNotFitAreRefused() {
+    const struct {
+      int width, height;
+      const char* largest;
+    } screens[] = {{1366, 768, "200"}, {800, 600, "150"}, {1920, 1200, "300"}};
+    for (const auto& screen : screens) {
+      const QByteArray failure =
+          RunOnScreen(screen.width, screen.height, "stepsThatFitThisScreen", {"ZV_EXPECT_ZOOM", screen.largest});
+      QVERIFY2(failure.isEmpty(), failure.constData());
+    }
+  }
+
+  void stepsThatFitThisScreen() {
+    if (qEnvironmentVariableIsEmpty("ZV_EXPECT_ZOOM")) QSKIP("run by stepsThatDoNotFitAreRefused");
+    const int largest = qEnvironmentVariableIntValue("ZV_EXPECT_ZOOM");
+    TForm1 form;
+    Start(form);
+    const QRect available = form.screen()->availableGeometry();
+    QMenu* view = nullptr;
+    for (QAction* menu : form.MenuBar()->actions())
+      if (menu->text() == QString::fromUtf8("Вид")) view = menu->menu();
+    QVERIFY(view != nullptr);
+    for (const int step : ZoomSteps) {
+      QAction* entry = nullptr;
+      for (QAction* action : view->actions())
+        if (action->text() == QStringLiteral("%1%").arg(step)) entry = action;
+      QVERIFY(entry != nullptr);
+      QVERIFY2(entry->isEnabled() == (step <= largest), qPrintable(entry->text()));
+      // A greyed-out entry does nothing when triggered.
+      entry->trigger();
+      QCOMPARE(form.Zoom(), std::min(step, largest));
+      QVERIFY2(available.contains(form.frameGeometry()), qPrintable(QStringLiteral("at %1%").arg(form.Zoom())));
+    }
+    Key(form, Qt::Key_0, Qt::ControlModifier);
+    for (std::size_t i = 0; ZoomSteps[i] < largest; ++i) Zoom(form, Qt::Key_Equal);
+    QCOMPARE(form.Zoom(), largest);
+    QCOMPARE(beeps_, 0);
+    Zoom(form, Qt::Key_Equal);
+    QCOMPARE(beeps_, 1);
+    QCOMPARE(form.Zoom(), largest);
+    QVERIFY(available.contains(form.frameGeometry()));
+    // The largest step that fits is the one allowed: the next is not refused
+    // for a few pixels to spare. (The frame is the one assumed or larger.)
+    if (largest != ZoomSteps.back()) {
+      const int next = ZoomSteps[static_cast<std::size_t>(std::find(ZoomSteps.begin(), ZoomSteps.end(), largest) -
+                                                          ZoomSteps.begin() + 1)];
+      const int nextHeight = ui::Zoomed(285, next) + form.BarsHeight() * next / largest;
+      QVERIFY2(nextHeight + ui::AssumedFrame.height() > available.height() - 16 ||
+                   ui::Zoomed(400, next) + ui::AssumedFrame.width() > available.width(),
+               qPrintable(QStringLiteral("%1% refused with room to spare").arg(next)));
+    }
+  }
+
+  // When the screen changes under the window (its free area, the scale), the
+  // steps are checked again: a zoom that no longer fits steps down to the
+  // largest that does. Here a zoom too large for the offscreen 800 x 600 is
+  // set directly, then the screen says its area changed.
+  void screenChangeStepsDown() {
+    TForm1 form;
+    Start(form);
+    form.SetZoom(300);
+    QCOMPARE(form.Zoom(), 300);
+    emit form.screen()->availableGeometryChanged(form.screen()->availableGeometry());
+    QCOMPARE(form.Zoom(), 150);
+    QVERIFY(form.screen()->availableGeometry().contains(form.frameGeometry()));
+    // Stepped down for this screen, not chosen: the saved zoom stays.
+    QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, "zorventala", "zorventala")
+                 .value("window/zoom")
+                 .toInt(),
+             300);
   }
 
   // Every press maps to the square it lands on at every zoom: the first and
@@ -368,7 +454,7 @@ class ZoomTest : public WindowHarness {
     const struct {
       int width, height;
       const char* expected;
-    } screens[] = {{1024, 768, "200"}, {800, 600, "150"}, {1920, 1200, "300"}};
+    } screens[] = {{1024, 768, "200"}, {1366, 768, "200"}, {800, 600, "150"}, {1920, 1200, "300"}};
     for (const auto& screen : screens) {
       const QByteArray failure =
           RunOnScreen(screen.width, screen.height, "savedZoomOnThisScreen", {"ZV_EXPECT_ZOOM", screen.expected});
