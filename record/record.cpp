@@ -142,7 +142,7 @@ PuzzleEntry ReadEntry(const TSqliteStatement& row, bool& movesRead) {
   entry.hints = static_cast<int>(row.Int(12));
   entry.takebacks = static_cast<int>(row.Int(13));
   entry.restarts = static_cast<int>(row.Int(14));
-  entry.state = static_cast<PuzzleState>(std::clamp<int64_t>(row.Int(15), 0, 2));
+  entry.state = static_cast<PuzzleState>(std::clamp<int64_t>(row.Int(15), 0, 3));
   return entry;
 }
 
