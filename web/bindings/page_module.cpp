@@ -99,6 +99,13 @@ void AttachDatabase(double length) {
   page.controller.AttachDistances(bytes.empty() ? nullptr : zv::ByteDistances(bytes), loaded);
 }
 
+// attachDatabase of the whole file; false without the array.
+bool Attach() {
+  if (ThePage().databaseBytes == nullptr) return false;
+  AttachDatabase(static_cast<double>(DatabaseSize));
+  return true;
+}
+
 // --- Start-up and language.
 
 // {"recordFile": path or null, "databaseFound": bool, "settings": {...},
@@ -216,11 +223,21 @@ int32_t IndexOfText(const std::string& text) {
   return parsed.ok ? zv::RankPlacement(zv::ToPlacementSet(parsed.position)) : -1;
 }
 
+// A placement drawn uniformly among those at exactly `distance`, the same for
+// the same seed; -1 without a database or a placement there.
+int32_t RandomAtDistance(int distance, uint32_t seed) {
+  Page& page = ThePage();
+  if (!page.analysisDistances) return -1;
+  const std::optional<zv::TPosition> drawn = page.analysisDistances->Draw(distance, zv::Band::None, seed);
+  return drawn ? zv::RankPosition(*drawn) : -1;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(zorventala_page) {
   emscripten::function("allocateDatabaseBytes", &AllocateDatabaseBytes);
   emscripten::function("attachDatabase", &AttachDatabase);
+  emscripten::function("attach", &Attach);
   emscripten::function("start", &Start);
   emscripten::function("setLanguage", &SetLanguage);
   emscripten::function("translate", &TranslateText);
@@ -250,5 +267,6 @@ EMSCRIPTEN_BINDINGS(zorventala_page) {
   emscripten::function("analyze", &Analyze);
   emscripten::function("squaresOfIndex", &SquaresOfIndex);
   emscripten::function("indexOfText", &IndexOfText);
+  emscripten::function("randomAtDistance", &RandomAtDistance);
   emscripten::constant("positionCount", static_cast<double>(zv::PositionCount));
 }

@@ -15,7 +15,7 @@ const args = process.argv.slice(2);
 const folder = path.resolve(args.find((a) => !a.startsWith('--')) ?? '.');
 const nativeFile = args.filter((a) => !a.startsWith('--'))[1];
 const threadsArg = args.find((a) => a.startsWith('--threads='));
-const threadCounts = threadsArg ? threadsArg.slice(10).split(',').map(Number) : [1, 2];
+const threadCounts = threadsArg ? threadsArg.slice(10).split(',').filter(Boolean).map(Number) : [1, 2];
 
 let failures = 0;
 function check(ok, what) {
@@ -65,6 +65,8 @@ if (bytes !== null) {
   const analysis = JSON.parse(page.analyze('h5 f6 g6 h6 g7 h7 c8 e8 g8 h8'));
   check(analysis.ok && analysis.distance === 3, `zv-page: h5 f6 g6 h6 g7 h7 c8 e8 g8 h8 is at distance 3 (${analysis.distance})`);
   check(analysis.rows.length > 0 && analysis.rows[0].total === 3, 'zv-page: its best move leads to the goal in 3');
+  const drawn = page.randomAtDistance(7, 12345);
+  check(drawn >= 0 && JSON.parse(page.analyze(String(drawn))).distance === 7, `zv-page: a placement drawn at distance 7 is there (${drawn})`);
   page.paste('h5 f6 g6 h6 g7 h7 c8 e8 g8 h8');
   const view = JSON.parse(page.view());
   check(view.databaseLoaded && view.squares.filter(Boolean).length === 10, `zv-page: the controller's view after a paste (caption "${view.caption}")`);

@@ -28,6 +28,8 @@ export interface PageModule {
   // Answers the controller's loadDatabase request: length bytes are in (0:
   // the file could not be read).
   attachDatabase(length: number): void;
+  // attachDatabase(positionCount); false without the array.
+  attach(): boolean;
 
   // --- Start-up: JSON of StartOptions. Call setLanguage first.
   start(options: string): void;
@@ -74,6 +76,9 @@ export interface PageModule {
   analyze(text: string): string; // JSON AnalysisJson
   squaresOfIndex(index: number): string; // "" outside the range
   indexOfText(text: string): number; // -1: no placement
+  // A placement drawn uniformly at exactly that distance (the same for the
+  // same 32-bit seed), -1 when none or without the database.
+  randomAtDistance(distance: number, seed: number): number;
 
   readonly positionCount: number;
   // emscripten's file system: the record's file lives in it.
