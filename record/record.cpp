@@ -21,6 +21,7 @@
 #include "database/file_size_signal.h"
 #include "database/posix_file.h"
 #include "database/user_data_directory.h"
+#include "record/journal_mode.h"
 #include "record/record_stats.h"
 #include "record/sqlite_statement.h"
 
@@ -633,9 +634,9 @@ bool TRecord::OpenWriter() {
     return false;
   };
   {
-    TSqliteStatement wal(db_, "PRAGMA journal_mode=WAL");
+    TSqliteStatement wal(db_, std::string("PRAGMA journal_mode=") + RecordJournalMode());
     if (const int step = wal.Step(); step != SQLITE_ROW) return failed(step);
-    if (wal.Text(0) != "wal") return failed(SQLITE_OK);
+    if (wal.Text(0) != RecordJournalMode()) return failed(SQLITE_OK);
   }
   // In WAL mode a commit survives the process however it ends; only a
   // power cut may lose the last ones, never the file.

@@ -14,6 +14,7 @@ packages=(
   xvfb xauth
   clang-format
   pandoc desktop-file-utils appstream dpkg-dev file lintian x11-utils
+  emscripten nodejs npm ccache
 )
 
 missing=()
