@@ -622,11 +622,16 @@ class PlayTest : public WindowHarness {
     QCOMPARE(FixtureDistance(form.Game().StartPosition()), 2);
     QCOMPARE(form.Caption(), std::string("Ходов: 0"));
     QCOMPARE(form.StringGrid1->RowCount(), 0);
+    const TPosition drawn = form.Game().StartPosition();
     RussianKey(form, u'З', Qt::ShiftModifier);
     QVERIFY(!form.Playing());
     QCOMPARE(form.Caption(), std::string("2"));
-    Key(form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(form.Model().Position(), Apply(start, first));
+    // The draw may fall on the very placement the first move led to: the
+    // history then holds it once.
+    if (drawn != Apply(start, first)) {
+      Key(form, Qt::Key_Z, Qt::ControlModifier);
+      QCOMPARE(form.Model().Position(), Apply(start, first));
+    }
     Key(form, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(form.Model().Position(), start);
   }
