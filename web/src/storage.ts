@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The database file in the Origin Private File System: its presence, its
+// reading in chunks straight into the controller's buffer, and the checks
+// of a file given from disk.
+import { PlacementCount } from './model/board';
+
+export const DatabaseName = 'Зорвентала.dat';
+export const DatabaseSize = PlacementCount;
+
+export async function storageRoot(): Promise<FileSystemDirectoryHandle | null> {
+  try {
+    return await navigator.storage.getDirectory();
+  } catch {
+    return null;
+  }
+}
+
+export async function storedDatabase(): Promise<File | null> {
+  const root = await storageRoot();
+  if (!root) return null;
+  try {
+    const file = await (await root.getFileHandle(DatabaseName)).getFile();
+    return file.size === DatabaseSize ? file : null;
+  } catch {
+    return null;
+  }
+}
+
+// Streams file into target, reporting the bytes read so far.
+export async function readInto(file: Blob, target: Uint8Array, progress?: (done: number) => void): Promise<void> {
+  const reader = file.stream().getReader();
+  let offset = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    if (offset + value.length > target.length) throw new Error('file longer than expected');
+    target.set(value, offset);
+    offset += value.length;
+    progress?.(offset);
+  }
+  if (offset !== target.length) throw new Error('file shorter than expected');
+}
+
+// The goal reads 0; a few placements far from it read a distance.
+export const ProbeGoal = 44989;
+export const ProbeFar = [0, 254186855, 253873520, 127093428];
+export function looksLikeDatabase(bytes: Uint8Array): boolean {
+  return bytes.length === DatabaseSize && bytes[ProbeGoal] === 0 && ProbeFar.every((i) => bytes[i] > 0 && bytes[i] < 100);
+}
+
+export async function requestPersistence(): Promise<boolean> {
+  try {
+    return (await navigator.storage.persisted()) || (await navigator.storage.persist());
+  } catch {
+    return false;
+  }
+}
