@@ -13,6 +13,7 @@ packages=(
   libsqlite3-dev
   xvfb xauth
   clang-format
+  chromium
   pandoc desktop-file-utils appstream dpkg-dev file lintian x11-utils
 )
 

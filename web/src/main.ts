@@ -49,15 +49,26 @@ const state = {
   hash: () => hashStored(),
 };
 
+// A screen narrower than the window's layout (a phone) gets the board as
+// wide as the screen, with the table below it.
+function layoutZoom(): number {
+  // A phone's layout viewport grows to the content: the screen tells.
+  const width = Math.min(window.innerWidth, screen.width || window.innerWidth);
+  const narrow = width < (400 * zoom) / 100;
+  document.body.classList.toggle('narrow', narrow);
+  return narrow ? Math.min(3, (width - 8) / BoardWidth) : zoom / 100;
+}
+let shownZoom = 1;
 function scale(): number {
-  return (zoom / 100) * (window.devicePixelRatio || 1);
+  return shownZoom * (window.devicePixelRatio || 1);
 }
 
 function render(): void {
   const started = performance.now();
   const view = controller.view();
   document.title = view.caption || 'Зорвентала';
-  document.documentElement.style.setProperty('--zoom', String(zoom / 100));
+  shownZoom = layoutZoom();
+  document.documentElement.style.setProperty('--zoom', String(shownZoom));
   const s = scale();
   const w = Math.round(BoardWidth * s);
   const h = Math.round(BoardHeight * s);
@@ -362,7 +373,7 @@ function switchLanguage(l: Language): void {
   document.documentElement.lang = l;
   lastMenuKey = '';
   lastRowsKey = '';
-  controller.command('Refresh');
+  controller.languageChanged();
   render();
 }
 

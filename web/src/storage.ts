@@ -27,18 +27,16 @@ export async function storedDatabase(): Promise<File | null> {
 }
 
 // Streams file into target, reporting the bytes read so far.
+// Slices of 16 MB: a few dozen reads, and never more than one slice held
+// beside the target.
+const Chunk = 16 << 20;
 export async function readInto(file: Blob, target: Uint8Array, progress?: (done: number) => void): Promise<void> {
-  const reader = file.stream().getReader();
-  let offset = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    if (offset + value.length > target.length) throw new Error('file longer than expected');
-    target.set(value, offset);
-    offset += value.length;
-    progress?.(offset);
+  if (file.size !== target.length) throw new Error(`the file has ${file.size} bytes, not ${target.length}`);
+  for (let offset = 0; offset < target.length; offset += Chunk) {
+    const end = Math.min(target.length, offset + Chunk);
+    target.set(new Uint8Array(await file.slice(offset, end).arrayBuffer()), offset);
+    progress?.(end);
   }
-  if (offset !== target.length) throw new Error('file shorter than expected');
 }
 
 // The goal reads 0; a few placements far from it read a distance.

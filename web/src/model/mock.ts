@@ -60,6 +60,9 @@ export class MockController implements Controller {
     this.distances = bytes;
     this.analyze();
   }
+  languageChanged(): void {
+    this.analyze();
+  }
   setBuilding(on: boolean): void {
     this.building = on;
   }

@@ -91,4 +91,6 @@ export interface Controller {
   // "#…" addresses: squares or an index.
   setPosition(text: string): boolean;
   startPlay(): void;
+  // The texts are to be given in the language now chosen.
+  languageChanged(): void;
 }
