@@ -242,23 +242,33 @@ function boardPoint(e: PointerEvent): [number, number] {
   const k = BoardWidth / rect.width;
   return [(e.clientX - rect.left) * k, (e.clientY - rect.top) * k];
 }
+// One pointer at a time drives the board; it is captured, where the browser
+// lets it be, so a drag may leave the canvas.
+let activePointer: number | null = null;
 canvas.addEventListener('pointerdown', (e) => {
-  if (dialog.open) return;
-  canvas.setPointerCapture(e.pointerId);
+  if (dialog.open || activePointer !== null) return;
+  activePointer = e.pointerId;
+  try {
+    canvas.setPointerCapture(e.pointerId);
+  } catch {
+    /* a pointer the browser does not track */
+  }
   controller.press(...boardPoint(e));
   render();
 });
 canvas.addEventListener('pointermove', (e) => {
-  if (!canvas.hasPointerCapture(e.pointerId)) return;
+  if (e.pointerId !== activePointer) return;
   controller.move(...boardPoint(e));
   render();
 });
-canvas.addEventListener('pointerup', (e) => {
-  if (!canvas.hasPointerCapture(e.pointerId)) return;
-  canvas.releasePointerCapture(e.pointerId);
+const endPointer = (e: PointerEvent) => {
+  if (e.pointerId !== activePointer) return;
+  activePointer = null;
   controller.release(...boardPoint(e));
   render();
-});
+};
+canvas.addEventListener('pointerup', endPointer);
+canvas.addEventListener('pointercancel', endPointer);
 
 // ---- keys, spelt as the command table spells them, on any layout
 const CodeNames: Record<string, string> = {

@@ -116,12 +116,12 @@ test('a position set up by clicks shows the distance, the table and its colours 
 });
 
 test('a puzzle is solved by drags and the review appears', { skip: (!haveDatabase || !existsSync(Cli)) && 'needs the database and zorventala-cli' }, async () => {
-  const start = 'h4 g6 h6 f7 g7 h7 e8 f8 g8 h8';
+  const start = cli('random', '--dir', DatabaseDir, '--distance', '6', '--seed', '7').trim();
   const line = cli('solve', '--dir', DatabaseDir, start)
     .split('\n')
     .map((l) => /^([c-h][3-8])([c-h][3-8])/.exec(l.trim()))
     .filter(Boolean);
-  assert.ok(line.length >= 1);
+  assert.equal(line.length, 6);
   await page.goto(`${server.url}#${start.replace(/ /g, '+')}`);
   await waitFor(() => window.zorventala.state.database === 'loaded');
   await page.keyboard.press('p');
@@ -129,7 +129,7 @@ test('a puzzle is solved by drags and the review appears', { skip: (!haveDatabas
   for (const [, from, to] of line) await drag(from, to);
   await page.waitForSelector('dialog[open] form[data-kind=review]');
   const text = await page.locator('dialog[open]').innerText();
-  assert.match(text, /Решено за|Solved in/);
+  assert.match(text, /Решено за 6 ходов \(кратчайшее решение 6\)|Solved in 6 moves \(shortest 6\)/);
   await page.click('dialog[open] button[value=close]');
 });
 
