@@ -39,9 +39,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The engine compiled to WebAssembly, when its script is there.
-if [ -x scripts/wasm.sh ]; then
-  scripts/wasm.sh
+# The engine compiled to WebAssembly (into web/public/wasm), when its script
+# is there.
+if [ -x scripts/web-wasm.sh ]; then
+  scripts/web-wasm.sh
 fi
 
 cd web

@@ -4,5 +4,6 @@ import { defineConfig } from 'vite';
 export default defineConfig({
   base: './',
   build: { outDir: 'dist', target: 'es2022', assetsInlineLimit: 0 },
-  worker: { format: 'es' },
+  // The Worker is a classic script: it imports the engine's classic modules.
+  worker: { format: 'iife' },
 });

@@ -18,7 +18,7 @@ import { DatabaseFile, Executable, Flags, serve } from '../tests/browser.mjs';
 
 const dist = fileURLToPath(new URL('../dist', import.meta.url));
 const cli = fileURLToPath(new URL('../../build/bin/zorventala-cli', import.meta.url));
-const engineBuilt = existsSync(join(dist, 'engine', 'build.js'));
+const engineBuilt = existsSync(join(dist, 'wasm', 'zv-build.js'));
 
 function gzippedSize() {
   let total = 0;

@@ -7,13 +7,12 @@ import { DatabaseName } from './storage';
 
 export type WorkerRequest =
   | { kind: 'store'; source: Blob } // a file given from disk, written as it is
-  | { kind: 'storeBytes'; bytes: Uint8Array } // computed bytes
   | { kind: 'build'; threads: number }
   | { kind: 'hash' };
 export type WorkerReply =
   | { kind: 'progress'; stage: 'build' | 'write' | 'hash'; done: number; total: number }
   | { kind: 'stored' }
-  | { kind: 'built'; bytes: Uint8Array; seconds: number }
+  | { kind: 'built'; seconds: number; threads: number }
   | { kind: 'hash'; hex: string }
   | { kind: 'error'; text: string };
 
@@ -60,9 +59,6 @@ async function* streamOf(blob: Blob): AsyncIterable<Uint8Array> {
     yield value;
   }
 }
-function* slices(bytes: Uint8Array, size = 8 << 20): Iterable<Uint8Array> {
-  for (let at = 0; at < bytes.length; at += size) yield bytes.subarray(at, Math.min(bytes.length, at + size));
-}
 
 async function hashStored(): Promise<string> {
   // SHA-256 over the whole file in one digest: crypto.subtle has no
@@ -74,7 +70,36 @@ async function hashStored(): Promise<string> {
 }
 
 interface BuildModule {
-  build(threads: number, progress: (done: number, total: number) => void): Uint8Array;
+  build(threads: number, onProgress?: (level: number, settled: number, seconds: number) => void): {
+    ok: boolean;
+    error: string;
+    seconds: number;
+    threads: number;
+    levels: number;
+  };
+  bytes(): Uint8Array | null;
+  releaseBytes(): void;
+}
+type BuildFactory = (options: { locateFile: (file: string) => string; mainScriptUrlOrBlob?: string }) => Promise<BuildModule>;
+
+// The engine's build module, a classic script beside the page in wasm/:
+// the threaded one when the page is cross-origin isolated.
+async function loadBuildModule(threads: number): Promise<BuildModule> {
+  const base = new URL('../wasm/', self.location.href).href;
+  const name = threads > 1 ? 'zv-build-mt' : 'zv-build';
+  try {
+    (self as unknown as { importScripts(url: string): void }).importScripts(base + name + '.js');
+  } catch {
+    throw new Error("the engine's WebAssembly is not part of this site");
+  }
+  const factory = (self as unknown as Record<string, BuildFactory>)[threads > 1 ? 'ZorventalaBuildMt' : 'ZorventalaBuild'];
+  return factory({ locateFile: (file) => base + file, mainScriptUrlOrBlob: base + name + '.js' });
+}
+
+// Chunks copied out of the module's heap: a shared heap (threads) cannot be
+// handed to storage as it is.
+function* copiedSlices(bytes: Uint8Array, size = 8 << 20): Iterable<Uint8Array> {
+  for (let at = 0; at < bytes.length; at += size) yield bytes.slice(at, Math.min(bytes.length, at + size));
 }
 
 self.onmessage = async (event: MessageEvent<WorkerRequest>) => {
@@ -83,24 +108,17 @@ self.onmessage = async (event: MessageEvent<WorkerRequest>) => {
     if (request.kind === 'store') {
       await storeChunks(streamOf(request.source), request.source.size);
       post({ kind: 'stored' });
-    } else if (request.kind === 'storeBytes') {
-      await storeChunks(slices(request.bytes), request.bytes.length);
-      post({ kind: 'stored' });
     } else if (request.kind === 'hash') {
       post({ kind: 'hash', hex: await hashStored() });
     } else if (request.kind === 'build') {
-      const url = new URL('engine/build.js', self.location.href.replace(/assets\/[^/]*$/, '')).href;
-      let engine: BuildModule;
-      try {
-        engine = (await import(/* @vite-ignore */ url)) as BuildModule;
-      } catch {
-        throw new Error('the engine\'s WebAssembly build is not part of this site');
-      }
-      const started = performance.now();
-      const bytes = engine.build(request.threads, (done, total) => post({ kind: 'progress', stage: 'build', done, total }));
-      const seconds = (performance.now() - started) / 1000;
-      await storeChunks(slices(bytes), bytes.length);
-      post({ kind: 'built', bytes, seconds }, [bytes.buffer]);
+      const engine = await loadBuildModule(request.threads);
+      const total = 254186856;
+      const result = engine.build(request.threads, (_level, settled) => post({ kind: 'progress', stage: 'build', done: settled, total }));
+      if (!result.ok) throw new Error(result.error);
+      const bytes = engine.bytes() as Uint8Array;
+      await storeChunks(copiedSlices(bytes), bytes.length);
+      engine.releaseBytes();
+      post({ kind: 'built', seconds: result.seconds, threads: result.threads });
     }
   } catch (error) {
     post({ kind: 'error', text: error instanceof Error ? error.message : String(error) });

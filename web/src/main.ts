@@ -47,6 +47,13 @@ const state = {
   state,
   view: () => controller.view(),
   hash: () => hashStored(),
+  // The benchmark's build: the wall time in the page, the Worker included.
+  buildForBenchmark: async (threads: number) => {
+    const started = performance.now();
+    const reply = await talk({ kind: 'build', threads });
+    if (reply.kind !== 'built') throw new Error(reply.kind === 'error' ? reply.text : reply.kind);
+    return { wallSeconds: (performance.now() - started) / 1000, buildSeconds: reply.seconds };
+  },
 };
 
 // A screen narrower than the window's layout (a phone) gets the board as
@@ -482,7 +489,8 @@ window.addEventListener('hashchange', openAddress);
 
 // ---- the database
 function newWorker(): Worker {
-  return new Worker(new URL('./db-worker.ts', import.meta.url), { type: 'module' });
+  // A classic worker: the engine's modules are classic scripts it imports.
+  return new Worker(new URL('./db-worker.ts', import.meta.url));
 }
 function talk(request: WorkerRequest, onProgress?: (r: Extract<WorkerReply, { kind: 'progress' }>) => void): Promise<WorkerReply> {
   worker?.terminate();
@@ -564,7 +572,7 @@ async function build(): Promise<void> {
   state.database = 'building';
   controller.setBuilding(true);
   render();
-  const show = progressDialog(`${pt('computing')} (${threads} ${pt('threads')})`, () => {
+  const show = progressDialog(`${pt('computing')} ${pt('threads')}: ${threads}`, () => {
     cancelled = true;
     worker?.terminate();
     worker = null;
@@ -580,8 +588,9 @@ async function build(): Promise<void> {
   if (dialog.open) dialog.close('done');
   if (reply.kind === 'built') {
     state.buildSeconds = reply.seconds;
-    state.stored = true;
-    attach(reply.bytes);
+    // Read back from storage into the page's own array: the Worker's copy
+    // went with the Worker.
+    if (!(await loadStored())) message(pt('databaseTitle'), tr('Messages', 'Не удалось рассчитать базу данных: %1.', state.errors.at(-1) ?? ''));
   } else if (reply.kind === 'error') {
     state.database = distances ? 'loaded' : 'none';
     render();

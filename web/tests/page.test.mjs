@@ -11,7 +11,7 @@ import { DatabaseFile, launch, serve } from './browser.mjs';
 const Sha256 = '57e9ca9e4e88280995122d582f9c99b0ac4820a311415ef0c397440257e9c0c1';
 const Cli = fileURLToPath(new URL('../../build/bin/zorventala-cli', import.meta.url));
 const DatabaseDir = DatabaseFile.replace(/\/[^/]*$/, '');
-const engineBuilt = existsSync(fileURLToPath(new URL('../dist/engine/build.js', import.meta.url)));
+const engineBuilt = existsSync(fileURLToPath(new URL('../dist/wasm/zv-build.js', import.meta.url)));
 const haveDatabase = existsSync(DatabaseFile);
 
 let server;
