@@ -9,12 +9,17 @@ import {
   DatabaseName,
   DatabaseSize,
   looksLikeDatabase,
+  looksLikeSqlite,
+  readRecord,
+  RecordName,
+  writeRecord,
   readInto,
   requestPersistence,
   storageRoot,
   storedDatabase,
 } from './storage';
 import type { WorkerReply, WorkerRequest } from './db-worker';
+import { statisticsView } from './statistics';
 
 const ZoomSteps = [100, 150, 200, 250, 300];
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
@@ -240,7 +245,8 @@ function pageCommand(id: string): void {
   if (id === 'OpenDatabase') openDatabaseFile();
   else if (id === 'SaveDatabase') void saveDatabaseFile();
   else if (id === 'Share') void share();
-  else if (id === 'ExportRecord' || id === 'ImportRecord') message(pt('statistics'), 'The record of games needs the engine\'s WebAssembly build.');
+  else if (id === 'ExportRecord') void exportRecord();
+  else if (id === 'ImportRecord') importRecord();
 }
 
 // ---- the board's pointer: mouse, pen and touch alike
@@ -464,8 +470,26 @@ async function paste(): Promise<void> {
   controller.answer('paste', text);
   render();
 }
+let countsPerDistance: number[] | null = null;
 function statistics(): void {
-  message(pt('statistics'), 'The record of games and its statistics need the engine\'s WebAssembly build.');
+  if (distances && !countsPerDistance) {
+    const counts = new Array(256).fill(0);
+    for (let k = 0; k < distances.length; ++k) counts[distances[k]]++;
+    while (counts.length && counts[counts.length - 1] === 0) counts.pop();
+    countsPerDistance = counts;
+  }
+  const stats = controller.statistics?.() ?? null;
+  showDialog((f) =>
+    f.append(
+      el('h3', { textContent: pt('statistics') }),
+      statisticsView(stats, countsPerDistance, (index) => {
+        dialog.close();
+        controller.playAgain?.(index);
+        render();
+      }),
+      buttons(['ok', tr('Dialogs', 'Закрыть')]),
+    ),
+  );
 }
 
 async function share(): Promise<void> {
@@ -629,6 +653,31 @@ export async function useDatabaseFile(file: File): Promise<void> {
   state.stored = reply.kind === 'stored';
   if (reply.kind === 'error') state.errors.push(reply.text);
   render();
+}
+
+async function exportRecord(): Promise<void> {
+  const bytes = await readRecord();
+  if (!bytes) return message(pt('statistics'), pt('noRecord'));
+  const a = el('a', { href: URL.createObjectURL(new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/vnd.sqlite3' })), download: RecordName });
+  a.click();
+  setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+}
+
+// A record from the desktop (or another browser) replaces the page's, once
+// it is seen to be an SQLite file; the controller then reads it.
+function importRecord(): void {
+  const input = $<HTMLInputElement>('file');
+  input.value = '';
+  input.onchange = async () => {
+    const file = input.files?.[0];
+    if (!file) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (!looksLikeSqlite(bytes)) return message(pt('statistics'), pt('notRecord'));
+    await writeRecord(bytes);
+    controller.recordReplaced?.(bytes);
+    render();
+  };
+  input.click();
 }
 
 async function saveDatabaseFile(): Promise<void> {

@@ -53,3 +53,37 @@ export async function requestPersistence(): Promise<boolean> {
     return false;
   }
 }
+
+// The record of games: the controller's SQLite file, kept whole in storage
+// and written again after each change (it is kilobytes).
+export const RecordName = 'record.sqlite';
+const SqliteHeader = 'SQLite format 3\0';
+
+export function looksLikeSqlite(bytes: Uint8Array): boolean {
+  return bytes.length >= 100 && new TextDecoder().decode(bytes.subarray(0, 16)) === SqliteHeader;
+}
+
+export async function readRecord(): Promise<Uint8Array | null> {
+  const root = await storageRoot();
+  if (!root) return null;
+  try {
+    const file = await (await root.getFileHandle(RecordName)).getFile();
+    return new Uint8Array(await file.arrayBuffer());
+  } catch {
+    return null;
+  }
+}
+
+// Written under a temporary name and moved over the old file, so a write cut
+// short leaves the last complete record.
+export async function writeRecord(bytes: Uint8Array): Promise<void> {
+  const root = await storageRoot();
+  if (!root) throw new Error('no storage');
+  const temporary = await root.getFileHandle(RecordName + '.part', { create: true });
+  const writable = await temporary.createWritable();
+  await writable.write(bytes as Uint8Array<ArrayBuffer>);
+  await writable.close();
+  const movable = temporary as FileSystemFileHandle & { move?(name: string): Promise<void> };
+  if (movable.move) await movable.move(RecordName);
+  else throw new Error('this browser cannot rename a stored file');
+}

@@ -77,6 +77,8 @@ const PageTexts = {
     ok: 'ОК',
     stopped: 'Расчёт остановлен.',
     offline: 'Страница работает без сети.',
+    noRecord: 'Записи игр ещё нет.',
+    notRecord: 'Этот файл — не запись игр (не файл SQLite).',
   },
   en: {
     databaseTitle: 'Database',
@@ -106,6 +108,8 @@ const PageTexts = {
     ok: 'OK',
     stopped: 'The computation was stopped.',
     offline: 'The page works offline.',
+    noRecord: 'There is no record of games yet.',
+    notRecord: 'This file is not a record of games (not an SQLite file).',
   },
 };
 export type PageText = keyof (typeof PageTexts)['ru'];

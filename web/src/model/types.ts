@@ -93,4 +93,10 @@ export interface Controller {
   startPlay(): void;
   // The texts are to be given in the language now chosen.
   languageChanged(): void;
+  // The record file was replaced from outside (an import): read it anew.
+  recordReplaced?(bytes: Uint8Array): void;
+  // The record's figures for the statistics view; null without a record.
+  statistics?(): import('../statistics').RecordStatistics | null;
+  // A puzzle of the record played again from its start.
+  playAgain?(index: number): void;
 }
