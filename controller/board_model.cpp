@@ -73,15 +73,15 @@ void TBoardModel::PositionChanged() {
   hintCells_.clear();
 }
 
-void TBoardModel::AttachStore(std::unique_ptr<THuf> store, bool loadedFromFile) {
-  samplers_.clear();  // they point into the old store
+void TBoardModel::AttachStore(std::unique_ptr<TDistances> store, bool loadedFromFile) {
   huf_ = std::move(store);
   loadedFromFile_ = loadedFromFile;
   countPerDistance_.clear();
 }
 
 const Analysis& TBoardModel::Analyze() {
-  analysis_ = AnalyzePosition(Position(), huf_.get());
+  analysis_ =
+      huf_ != nullptr ? huf_->Analyze(Position()) : AnalyzePosition(Position(), static_cast<const THuf*>(nullptr));
   if (analysis_.isPlacement) {
     table_ = analysis_.rows;
     pieceNumbers_ = analysis_.pieceBests;
@@ -139,13 +139,13 @@ Refusal TBoardModel::OptimalLineFromHere(OptimalLineResult& line) const {
   if (!DatabaseLoaded()) return Refusal::NoDatabase;
   if (PieceCount(Position()) != PiecesInPlacement) return Refusal::NotAPlacement;
   if (RankPosition(Position()) == GoalIndex) return Refusal::AtGoal;
-  line = OptimalLine(Position(), *huf_);
+  line = huf_->Line(Position());
   return Refusal::None;
 }
 
 Refusal TBoardModel::LargestDistance(int& largest) {
   if (!DatabaseLoaded()) return Refusal::NoDatabase;
-  if (countPerDistance_.empty()) countPerDistance_ = CountPerDistance(*huf_);
+  if (countPerDistance_.empty()) countPerDistance_ = huf_->CountPerDistance();
   largest = static_cast<int>(countPerDistance_.size()) - 1;
   if (largest < 1) return Refusal::NoFartherPlacement;
   return Refusal::None;
@@ -153,19 +153,10 @@ Refusal TBoardModel::LargestDistance(int& largest) {
 
 Refusal TBoardModel::NewPuzzle(int distance, Band band, uint64_t seed) {
   if (!DatabaseLoaded()) return Refusal::NoDatabase;
-  auto sampler = samplers_.find(distance);
-  if (sampler == samplers_.end())
-    sampler = samplers_.emplace(distance, std::make_unique<DistanceSampler>(*huf_, distance)).first;
-  if (sampler->second->Count() == 0) return Refusal::NoPlacementAtDistance;
-  if (band == Band::None) {
-    const RandomPlacementResult drawn = sampler->second->Draw(seed);
-    if (!drawn.ok) return Refusal::NoPlacementAtDistance;
-    ChangePosition(drawn.position);
-    return Refusal::None;
-  }
-  const BandDrawResult drawn = RandomPlacementInBand(*sampler->second, band, seed, *huf_);
-  if (!drawn.ok) return Refusal::NoPlacementInBand;
-  ChangePosition(drawn.position);
+  if (huf_->CountAt(distance) == 0) return Refusal::NoPlacementAtDistance;
+  const std::optional<TPosition> drawn = huf_->Draw(distance, band, seed);
+  if (!drawn) return band == Band::None ? Refusal::NoPlacementAtDistance : Refusal::NoPlacementInBand;
+  ChangePosition(*drawn);
   return Refusal::None;
 }
 

@@ -11,9 +11,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/position.h"
+#include "controller/distances.h"
 #include "database/analysis.h"
 #include "database/difficulty.h"
 #include "database/explore.h"
@@ -74,11 +76,19 @@ class TBoardModel {
 
   // Distances for the analysis; nullptr while there is none (before start-up
   // has loaded the database, or when creating it failed): every distance reads 0.
-  const THuf* Huf() const { return huf_.get(); }
-  THuf* Huf() { return huf_.get(); }
+  const TDistances* Distances() const { return huf_.get(); }
+  TDistances* Distances() { return huf_.get(); }
+  // The packed store behind the distances, when they are kept packed.
+  const THuf* Huf() const { return huf_ != nullptr ? huf_->Packed() : nullptr; }
+  // The model owns the store: changing its distances (as tests do) is the
+  // model's to allow.
+  THuf* Huf() { return const_cast<THuf*>(std::as_const(*this).Huf()); }
   // loadedFromFile: a database file was read into the store, completely or
   // not. A store without one holds zeros, which are no distances.
-  void AttachStore(std::unique_ptr<THuf> store, bool loadedFromFile);
+  void AttachStore(std::unique_ptr<TDistances> store, bool loadedFromFile);
+  void AttachStore(std::unique_ptr<THuf> store, bool loadedFromFile) {
+    AttachStore(PackedDistances(std::move(store)), loadedFromFile);
+  }
   bool DatabaseLoaded() const { return huf_ != nullptr && loadedFromFile_; }
 
   // Analyses the position. A placement's table and per-piece bests replace
@@ -131,7 +141,7 @@ class TBoardModel {
 
   std::vector<TPosition> history_;
   std::size_t at_ = 0;
-  std::unique_ptr<THuf> huf_;
+  std::unique_ptr<TDistances> huf_;
   bool loadedFromFile_ = false;
   Analysis analysis_;
   std::vector<MoveRow> table_;
@@ -141,7 +151,6 @@ class TBoardModel {
   std::vector<PieceBest> pieceNumbers_;
   std::vector<int> hintCells_;
   std::vector<int64_t> countPerDistance_;  // empty until first needed
-  std::map<int, std::unique_ptr<DistanceSampler>> samplers_;
   bool locked_ = false;
 };
 

@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controller/play_texts.h"
 
-#include <charconv>
-
 #include "controller/translate.h"
+#include "database/std_compat.h"
 
 namespace zv {
 
 namespace {
 
 // One decimal, with a point whatever the locale, as the command line prints bits.
-std::string OneDecimal(double value) {
-  char text[32];
-  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
-  return std::string(text, end.ptr);
-}
+std::string OneDecimal(double value) { return FixedOneDecimal(value); }
 
 std::string Tr(std::string_view text, int n = -1) { return Translate("Play", text, n); }
 

@@ -127,6 +127,8 @@ void PlacementAnalysis::FinishWith(const Store& store) {
 
 void PlacementAnalysis::Finish(const MappedStore& store) { FinishWith(store); }
 
+void PlacementAnalysis::Finish(const DistanceBytes& store) { FinishWith(store); }
+
 void PlacementAnalysis::Finish(const THuf* store) {
   if (store == nullptr) {
     FinishWith(NoStore{});
@@ -177,5 +179,7 @@ Analysis Analyze(const TPosition& P, const Store& store) {
 Analysis AnalyzePosition(const TPosition& P, const THuf* store) { return Analyze(P, store); }
 
 Analysis AnalyzePosition(const TPosition& P, const MappedStore& store) { return Analyze(P, store); }
+
+Analysis AnalyzePosition(const TPosition& P, const DistanceBytes& store) { return Analyze(P, store); }
 
 }  // namespace zv

@@ -14,6 +14,7 @@
 #include "board/moves.h"
 #include "board/placement_set.h"
 #include "board/position.h"
+#include "database/distance_bytes.h"
 #include "database/mapped_store.h"
 #include "database/stores.h"
 
@@ -53,6 +54,7 @@ class PlacementAnalysis {
   void Start(PlacementSet placement);
   void Finish(const MappedStore& store);
   void Finish(const THuf* store);  // nullptr: every distance reads 0
+  void Finish(const DistanceBytes& store);
 
   PlacementSet Placement() const { return placement_; }
   int32_t Index() const { return indices_[0]; }
@@ -91,5 +93,6 @@ void ExchangeSortByTotal(uint32_t* keys, std::size_t n);
 Analysis AnalyzePosition(const TPosition& P, const THuf* store);
 // The same from the mapped file; damaged bytes read 0 and are noted in the store.
 Analysis AnalyzePosition(const TPosition& P, const MappedStore& store);
+Analysis AnalyzePosition(const TPosition& P, const DistanceBytes& store);
 
 }  // namespace zv

@@ -13,24 +13,10 @@
 #include "database/file_size_signal.h"
 #include "database/pause_points.h"
 #include "database/posix_file.h"
+#include "database/rename_without_replacing.h"
 #include "database/temporary_files.h"
 
 namespace zv {
-
-namespace {
-
-// rename() that fails with EEXIST instead of replacing; errno-style result.
-int RenameWithoutReplacing(const char* from, const char* to) {
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
-  // A file system without it: a second name, which link() refuses to take
-  // from an existing file, then the temporary name removed.
-  if (::link(from, to) != 0) return errno;
-  ::unlink(from);
-  return 0;
-}
-
-}  // namespace
 
 SaveResult SaveBytesAtomically(const uint8_t* data, std::size_t size, const std::filesystem::path& fileName,
                                const SaveOptions& options) {

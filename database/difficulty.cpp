@@ -34,6 +34,10 @@ struct ByteStore {
 // each is asked for a few reads ahead of being waited on.
 constexpr int ReadAhead = 16;
 
+void ReadDistances(const DistanceBytes& store, const int32_t* indices, int n, int* values) {
+  for (int k = 0; k < n; ++k) values[k] = store.GetValue(indices[k]);
+}
+
 void ReadDistances(const ByteStore& store, const int32_t* indices, int n, int* values) {
   for (int k = 0; k < n; ++k) {
     if (k + ReadAhead < n) __builtin_prefetch(store.bytes + indices[k + ReadAhead]);
@@ -295,6 +299,8 @@ std::optional<Band> ParseBand(std::string_view name) {
 Difficulty MeasureDifficulty(const TPosition& p, const MappedStore& store) { return Measure(p, store); }
 
 Difficulty MeasureDifficulty(const TPosition& p, const THuf& store) { return Measure(p, store); }
+
+Difficulty MeasureDifficulty(const TPosition& p, const DistanceBytes& store) { return Measure(p, store); }
 
 Difficulty MeasureDifficulty(const TPosition& p, std::span<const uint8_t> distances) {
   return Measure(p, ByteStore{distances.data()});

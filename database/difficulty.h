@@ -38,6 +38,7 @@
 
 #include "board/moves.h"
 #include "board/position.h"
+#include "database/distance_bytes.h"
 #include "database/explore.h"
 #include "database/mapped_store.h"
 #include "database/play.h"
@@ -83,6 +84,7 @@ struct Difficulty {
 // store notes it, and the answer is then not to be used.
 Difficulty MeasureDifficulty(const TPosition& p, const MappedStore& store);
 Difficulty MeasureDifficulty(const TPosition& p, const THuf& store);
+Difficulty MeasureDifficulty(const TPosition& p, const DistanceBytes& store);
 // From the database file's bytes, one per placement in index order.
 Difficulty MeasureDifficulty(const TPosition& p, std::span<const uint8_t> distances);
 

@@ -44,6 +44,7 @@ std::string PlacementText(const TPosition& p) {
 
 const THuf* AnalysisStore(const THuf& store) { return &store; }
 const MappedStore& AnalysisStore(const MappedStore& store) { return store; }
+const DistanceBytes& AnalysisStore(const DistanceBytes& store) { return store; }
 
 template <typename Store>
 OptimalLineResult FollowTopRows(const TPosition& p, const Store& store) {
@@ -106,6 +107,8 @@ int64_t UniformRanks::Next(int64_t total) {
 OptimalLineResult OptimalLine(const TPosition& p, const THuf& store) { return FollowTopRows(p, store); }
 
 OptimalLineResult OptimalLine(const TPosition& p, const MappedStore& store) { return FollowTopRows(p, store); }
+
+OptimalLineResult OptimalLine(const TPosition& p, const DistanceBytes& store) { return FollowTopRows(p, store); }
 
 std::vector<int64_t> CountPerDistance(const THuf& store) {
   // Separate tables for the slots, so that runs of equal distances do not

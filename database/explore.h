@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "database/distance_bytes.h"
 #include "database/mapped_store.h"
 #include "database/stores.h"
 
@@ -33,6 +34,7 @@ OptimalLineResult OptimalLine(const TPosition& p, const THuf& store);
 // The same from the mapped file; a damaged byte reads 0, so the line then
 // stops with an error and the store tells which byte it was.
 OptimalLineResult OptimalLine(const TPosition& p, const MappedStore& store);
+OptimalLineResult OptimalLine(const TPosition& p, const DistanceBytes& store);
 
 // [d] = number of placements at distance d, over the whole store; the vector
 // ends at the largest distance present.

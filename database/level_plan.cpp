@@ -19,6 +19,7 @@
 #include "database/bit_runs.h"
 #include "database/level_search.h"
 #include "database/level_search_state.h"
+#include "database/std_compat.h"
 #include "database/worker_threads.h"
 
 namespace zv {
@@ -114,7 +115,7 @@ LevelSearch::LevelSearch(TBuf& buf, const BuildOptions& options)
   for (ZeroedBytes& store : scratchStore_) store = AllocateZeroedBytes(scratchWords * sizeof(uint64_t));
   transposed_ = reinterpret_cast<uint64_t*>(scratchStore_[0].get());
   movedColumns_ = reinterpret_cast<uint64_t*>(scratchStore_[1].get());
-  rowHasFrontier_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(maxRows));
+  rowHasFrontier_ = MakeUninitializedArray<uint8_t>(static_cast<std::size_t>(maxRows));
 }
 
 void LevelSearch::RunPhases(int level, std::vector<Phase>& phases) {

@@ -23,6 +23,7 @@
 #include "board/placement_set.h"
 #include "database/build.h"
 #include "database/cross_chains.h"
+#include "database/std_compat.h"
 #include "database/stores.h"
 #include "database/strip_tables.h"
 #include "database/strips.h"
@@ -33,9 +34,9 @@ using Clock = std::chrono::steady_clock;
 
 inline bool ClaimUnreached(uint8_t& byte, uint8_t level) {
   uint8_t expected = UnreachedMark;
-  return std::atomic_ref<uint8_t>(byte).compare_exchange_strong(expected, level, std::memory_order_relaxed);
+  return RelaxedCompareExchange(byte, expected, level);
 }
-inline void RaiseFlag(uint8_t& flag) { std::atomic_ref<uint8_t>(flag).store(1, std::memory_order_relaxed); }
+inline void RaiseFlag(uint8_t& flag) { RelaxedStore(flag, 1); }
 
 // ---------------------------------------------------------------------------
 // Claims of placements pushed across the cut. Their cache lines are requested
@@ -79,8 +80,7 @@ class Claimer {
   void Claim(uint32_t entry) {
     const int32_t index = static_cast<int32_t>(entry & 0x0FFFFFFFu);
     uint8_t& byte = bytes_[index];
-    if (std::atomic_ref<uint8_t>(byte).load(std::memory_order_relaxed) == UnreachedMark &&
-        ClaimUnreached(byte, level_)) {
+    if (RelaxedLoad(byte) == UnreachedMark && ClaimUnreached(byte, level_)) {
       ++settled_;
       ++state_.nextInBlock[entry >> 28];
       RaiseFlag(flags_[index >> FlagBytesShift]);

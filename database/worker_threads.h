@@ -16,10 +16,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "database/system_threads.h"
+
 namespace zv {
 
-// The number of threads to use for a request of `requested` (0: every core).
+// The number of threads to use for a request of `requested` (0: every core);
+// one where the build has no threads.
 inline int WorkerCount(int requested) {
+  if (!SystemThreadsAvailable()) return 1;
   return requested > 0 ? requested : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
@@ -51,7 +55,9 @@ class WorkerTeam {
 // n is `threads`, or fewer when the system refuses to start more threads (a
 // process limit, no address space for a stack); when it starts none at all,
 // worker 0 runs on the calling thread, without calls of whileWaiting. Returns
-// the number of threads started: 0 when the calling thread did the work. An
+// the number of threads started: 0 when the calling thread did the work. A
+// build without threads always runs worker 0 on the calling thread, and then
+// calls whileWaiting once. An
 // exception thrown by work or whileWaiting is rethrown once every started
 // thread has been joined.
 template <class Work, class WhileWaiting>
@@ -79,6 +85,7 @@ int RunOnWorkers(int threads, std::chrono::milliseconds interval, Work&& work, W
 
   std::vector<std::thread> workers;
   workers.reserve(static_cast<std::size_t>(std::max(threads, 1)));
+  if (!SystemThreadsAvailable()) threads = 0;
   for (int t = 0; t < threads; ++t) {
     try {
       workers.emplace_back([&, t] {
@@ -113,6 +120,15 @@ int RunOnWorkers(int threads, std::chrono::milliseconds interval, Work&& work, W
     // Only the joins below are left.
   } else if (started == 0) {
     runOne(0);
+    // A build without threads still hears after each run of work how it
+    // went; where threads failed to start, nothing changes for the caller.
+    if (!SystemThreadsAvailable() && !failure) {
+      try {
+        whileWaiting();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
   } else {
     bool reporting = true;
     std::unique_lock lock(mutex);

@@ -45,6 +45,14 @@ void TPuzzleRecorder::Left(const RecordClock& now) {
   Save(now);
 }
 
+void TPuzzleRecorder::GaveUp(const RecordClock& now) {
+  if (!inPlay_) return;
+  current_.ended = IsoTime(now.wall);
+  current_.state = PuzzleState::GivenUp;
+  inPlay_ = false;
+  Save(now);
+}
+
 void TPuzzleRecorder::Closed(const RecordClock& now) {
   if (!inPlay_) return;
   current_.state = PuzzleState::Closed;

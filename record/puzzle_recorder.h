@@ -50,6 +50,8 @@ class TPuzzleRecorder {
   void Changed(const PuzzleProgress& progress, const RecordClock& now);
   // Play left for the board, or for another puzzle: ended unsolved.
   void Left(const RecordClock& now);
+  // The player said to leave the puzzle unsolved: ended, given up.
+  void GaveUp(const RecordClock& now);
   // The window closes in play: the next start resumes the puzzle.
   void Closed(const RecordClock& now);
   // The puzzle the window was last closed in, in play again with its time

@@ -15,6 +15,7 @@
 
 #include "database/file_size_signal.h"
 #include "database/user_data_directory.h"
+#include "record/journal_mode.h"
 #include "record/record_stats.h"
 #include "record/sqlite_statement.h"
 
@@ -141,7 +142,7 @@ PuzzleEntry ReadEntry(const TSqliteStatement& row, bool& movesRead) {
   entry.hints = static_cast<int>(row.Int(12));
   entry.takebacks = static_cast<int>(row.Int(13));
   entry.restarts = static_cast<int>(row.Int(14));
-  entry.state = static_cast<PuzzleState>(std::clamp<int64_t>(row.Int(15), 0, 2));
+  entry.state = static_cast<PuzzleState>(std::clamp<int64_t>(row.Int(15), 0, 3));
   return entry;
 }
 
@@ -310,9 +311,9 @@ bool TRecord::Prepare() {
   if (options_.readOnly) return true;
   FileSizeSignalBlocked sizeSignal;
   {
-    TSqliteStatement wal(db_, "PRAGMA journal_mode=WAL");
+    TSqliteStatement wal(db_, std::string("PRAGMA journal_mode=") + RecordJournalMode());
     if (const int step = wal.Step(); step != SQLITE_ROW) return Fail(RecordFault::CannotOpen, "", step);
-    if (wal.Text(0) != "wal") return Fail(RecordFault::CannotOpen, "", SQLITE_OK);
+    if (wal.Text(0) != RecordJournalMode()) return Fail(RecordFault::CannotOpen, "", SQLITE_OK);
   }
   // In WAL mode a commit survives the process however it ends; only a
   // power cut may lose the last ones, never the file.

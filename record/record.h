@@ -36,9 +36,10 @@ inline constexpr const char* RecordFileName = "record.sqlite";
 std::optional<std::filesystem::path> RecordFilePath(const char* xdgDataHome, const char* home);
 
 enum class PuzzleState : int {
-  InPlay = 0,  // a window plays it, or a window that did was killed
-  Closed = 1,  // the window was closed in it: the next start resumes it
-  Ended = 2,   // solved, or left for another puzzle or for the board
+  InPlay = 0,   // a window plays it, or a window that did was killed
+  Closed = 1,   // the window was closed in it: the next start resumes it
+  Ended = 2,    // solved, or left for another puzzle or for the board
+  GivenUp = 3,  // ended unsolved because the player chose to leave it
 };
 
 // One puzzle, as a row holds it.

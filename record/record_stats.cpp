@@ -82,7 +82,9 @@ bool TRecord::ReadStatistics(RecordStatistics& statistics, int recent) {
         lostSoFar += static_cast<double>(rows.Int(2));
         statistics.movesLost.push_back({rows.Int(0), static_cast<int>(rows.Int(2)), lostSoFar / solvedSoFar});
       }
-      if (rows.Int(4) != static_cast<int>(PuzzleState::Ended)) continue;
+      const int64_t state = rows.Int(4);
+      if (state == static_cast<int>(PuzzleState::GivenUp)) ++statistics.givenUp;
+      if (state != static_cast<int>(PuzzleState::Ended) && state != static_cast<int>(PuzzleState::GivenUp)) continue;
       run = optimal ? run + 1 : 0;
       statistics.bestStreak = std::max(statistics.bestStreak, run);
     }

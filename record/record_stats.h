@@ -34,6 +34,7 @@ struct RecordStatistics {
   int played = 0;
   int solved = 0;
   int optimal = 0;
+  int givenUp = 0;                        // left unsolved when the player chose to
   std::vector<GroupFigures> perDistance;  // ascending
   std::vector<GroupFigures> perBand;      // easy, medium, hard, then any other, alphabetically
   // Optimal solutions in a row among the puzzles ended, in the order they

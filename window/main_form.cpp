@@ -33,19 +33,12 @@
 #include <utility>
 
 #include "app/version.h"
-#include "board/position_index.h"
-#include "board/position_text.h"
-#include "controller/explorer_texts.h"
 #include "controller/help_text.h"
-#include "controller/load_messages.h"
-#include "controller/play_texts.h"
-#include "controller/record_texts.h"
-#include "database/difficulty.h"
-#include "database/explore.h"
-#include "database/play.h"
+#include "controller/startup.h"
+#include "controller/translate.h"
 #include "database/posix_file.h"
-#include "database/temporary_files.h"
 #include "window/draw_board.h"
+#include "window/play_view.h"
 #include "window/statistics_window.h"
 
 namespace zv {
@@ -132,11 +125,6 @@ QString BandSetting(Band band) { return Latin1(band == Band::None ? AnyBandSetti
 // Anything else, an older program's or a hand-edited value, reads as any band.
 Band BandOfSetting(const QString& text) { return ParseBand(text.toStdString()).value_or(Band::None); }
 
-int ChoiceOfBand(Band band) {
-  return static_cast<int>(std::find(PuzzleBandChoices.begin(), PuzzleBandChoices.end(), band) -
-                          PuzzleBandChoices.begin());
-}
-
 Language& Shown() {
   static Language shown = Language::Russian;
   return shown;
@@ -170,7 +158,32 @@ void InstallLanguage(Language language) {
 
 Language ShownLanguage() { return Shown(); }
 
-TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
+std::string TQtSettingsStore::Read(TSettings& settings) {
+  std::string problem = SettingsProblem();
+  if (!problem.empty()) return problem;
+  const QSettings stored = Settings();
+  bool valid = false;
+  const int zoom = stored.value(Latin1(ZoomSettingKey), ZoomSteps.front()).toInt(&valid);
+  if (valid && IsZoomStep(zoom)) settings.zoom = zoom;
+  settings.language = LanguageOfCode(stored.value(Latin1(LanguageSettingKey)).toString().toStdString());
+  const int distance = stored.value(Latin1(PuzzleDistanceSettingKey), FirstPuzzleDistance).toInt(&valid);
+  // Kept within the database's distances when it is asked for.
+  if (valid) settings.puzzleDistance = distance;
+  settings.puzzleBand = BandOfSetting(stored.value(Latin1(PuzzleBandSettingKey)).toString());
+  return {};
+}
+
+void TQtSettingsStore::Write(const TSettings& settings) {
+  QSettings stored = Settings();
+  if (stored.value(Latin1(ZoomSettingKey)).toInt() != settings.zoom)
+    stored.setValue(Latin1(ZoomSettingKey), settings.zoom);
+  if (settings.language) stored.setValue(Latin1(LanguageSettingKey), Latin1(LanguageCode(*settings.language)));
+  stored.setValue(Latin1(PuzzleDistanceSettingKey), settings.puzzleDistance);
+  stored.setValue(Latin1(PuzzleBandSettingKey), BandSetting(settings.puzzleBand));
+}
+
+TForm1::TForm1(BuildFunction build) : controller_(&settingsStore_), builder_(std::move(build)) {
+  controller_.SetShownLanguage(ShownLanguage());
   setFont(ui::WindowFont());
   QPalette face = palette();
   const ui::TColor buttonFace = ui::ButtonFaceColor();
@@ -181,7 +194,7 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
   MenuBar()->setCursor(Qt::ArrowCursor);
   StatusBar()->setCursor(Qt::ArrowCursor);
   CreateMenus();
-  databaseNote_ = new QLabel(tr("Нет базы данных: Игра → Рассчитать базу данных…"), StatusBar());
+  databaseNote_ = new QLabel(StatusBar());
   puzzleLabel_ = new QLabel(StatusBar());
   modeLabel_ = new QLabel(StatusBar());
   modeLabel_->setContentsMargins(0, 0, 4, 0);  // clear of the window's edge
@@ -203,59 +216,23 @@ TForm1::TForm1(BuildFunction build) : builder_(std::move(build)) {
   }
   StringGrid1->OnCellDblClick = [this](int, int row) { StringGrid1DblClick(row); };
   connect(Buttons[4], &QPushButton::clicked, this, [this] { Button5Click(); });
-  settingsProblem_ = SettingsProblem();
-  bool valid = false;
-  const int zoom = settingsProblem_.empty() ? Settings().value(Latin1(ZoomSettingKey), ZoomSteps.front()).toInt(&valid)
-                                            : ZoomSteps.front();
   // A zoom saved on a larger screen: the largest step that fits this one,
   // and the saved one again on the larger screen.
-  ApplyZoom(valid && IsZoomStep(zoom) ? LargestFittingZoom(zoom, BarsHeight()) : ZoomSteps.front());
-  if (settingsProblem_.empty()) {
-    const int distance = Settings().value(Latin1(PuzzleDistanceSettingKey), FirstPuzzleDistance).toInt(&valid);
-    // Kept within the database's distances when it is asked for.
-    if (valid) lastPuzzleDistance_ = distance;
-    puzzleBand_ = BandOfSetting(Settings().value(Latin1(PuzzleBandSettingKey)).toString());
-  }
-  UpdateCommands();
+  ApplyZoom(LargestFittingZoom(controller_.Settings().zoom, BarsHeight()));
+  Show();
   Created();
 }
 
-void TForm1::SetZoom(int percent) {
-  if (!IsZoomStep(percent)) return;
-  ApplyZoom(percent);
-  if (settingsProblem_.empty()) Settings().setValue(Latin1(ZoomSettingKey), percent);
-}
-
-void TForm1::ApplyZoom(int percent) {
-  SetZoomPercent(percent);
-  SetClientSize(ui::Zoomed(FormClientWidth, percent), ui::Zoomed(FormClientHeight, percent));
-  for (const auto& [step, action] : zoomActions_) action->setChecked(step == percent);
-  StringGrid1->SetZoom(percent);
-  for (std::size_t i = 0; i < Buttons.size(); ++i) {
-    const ButtonPlace& place = ButtonPlaces[i];
-    Buttons[i]->setGeometry(ui::Zoomed(place.left, percent), ui::Zoomed(place.top, percent),
-                            ui::Zoomed(place.width, percent), ui::Zoomed(place.height, percent));
-  }
-  if (isVisible() && screen() != nullptr) KeepInside(screen()->availableGeometry());
-}
-
-void TForm1::StepZoom(int direction) {
-  const auto at = std::find(ZoomSteps.begin(), ZoomSteps.end(), Zoom());
-  const auto next = at + direction;
-  if (at == ZoomSteps.end() || next < ZoomSteps.begin() || next >= ZoomSteps.end()) return ui::Beep();
-  SetZoom(*next);
-}
-
-void TForm1::ShowHelp() { ui::ShowHelpWindow(this, Translated("Help", HelpTitle).toStdString(), HelpHtml(), Zoom()); }
-
-void TForm1::ShowAbout() {
-  ui::ShowMessage(this, tr("Зорвентала %1\n\nРасстояния до цели всех 254 186 856 расстановок десяти фишек на доске "
-                           "6×6: анализ позиции и игра.")
-                            .arg(QString::fromLatin1(ProgramVersion))
-                            .toStdString());
+TForm1::~TForm1() {
+  closing_ = true;
+  builder_.Cancel();
+  builder_.Join();
 }
 
 void TForm1::CreateMenus() {
+  MenuBar()->clear();
+  actions_.clear();
+  zoomActions_.clear();
   for (const MenuId menuId : MenuBarOrder) {
     QMenu* menu = MenuBar()->addMenu(Translated(CommandsContext, MenuTitle(menuId)));
     const auto add = [this](QMenu* to, const Command& command) {
@@ -265,7 +242,8 @@ void TForm1::CreateMenus() {
       // which works whatever has the focus and on either keyboard layout.
       if (!command.keys.empty()) text += QLatin1Char('\t') + Translated(CommandsContext, KeyName(command.keys.front()));
       QAction* action = to->addAction(text);
-      action->setCheckable(command.checkable);
+      action->setCheckable(command.checkable || command.id == CommandId::LanguageRussian ||
+                           command.id == CommandId::LanguageEnglish);
       const CommandId id = command.id;
       connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
       actions_[id] = action;
@@ -278,6 +256,7 @@ void TForm1::CreateMenus() {
       for (const int step : ZoomSteps) {
         QAction* action = menu->addAction(QStringLiteral("%1%").arg(step));
         action->setCheckable(true);
+        action->setChecked(step == Zoom());
         steps->addAction(action);
         connect(action, &QAction::triggered, this, [this, step] { SetZoom(step); });
         zoomActions_.emplace_back(step, action);
@@ -299,691 +278,309 @@ void TForm1::CreateMenus() {
       }
     }
   }
-  ShowLanguageChoice();
 }
 
-void TForm1::ShowLanguageChoice() {
-  const Language chosen = SavedLanguage().value_or(ShownLanguage());
-  actions_.at(CommandId::LanguageRussian)->setChecked(chosen == Language::Russian);
-  actions_.at(CommandId::LanguageEnglish)->setChecked(chosen == Language::English);
+void TForm1::SetZoom(int percent) {
+  controller_.SetZoom(percent);
+  Show();
 }
 
-void TForm1::ChooseLanguage(Language language) {
-  if (settingsProblem_.empty()) Settings().setValue(Latin1(LanguageSettingKey), Latin1(LanguageCode(language)));
-  ShowLanguageChoice();
-  if (!settingsProblem_.empty()) return ui::ShowMessage(this, SettingsSkippedText(settingsProblem_));
-  if (language != ShownLanguage())
-    ui::ShowMessage(this, tr("Язык окна сменится при следующем запуске программы.").toStdString());
-}
-
-void TForm1::UpdateCommands() {
-  const Mode mode = CurrentMode();
-  for (const auto& [id, action] : actions_) {
-    const Command& command = CommandOf(id);
-    action->setEnabled(WorksIn(command, mode) && (command.anyTime || !model_.Locked()));
+void TForm1::ApplyZoom(int percent) {
+  SetZoomPercent(percent);
+  SetClientSize(ui::Zoomed(FormClientWidth, percent), ui::Zoomed(FormClientHeight, percent));
+  for (const auto& [step, action] : zoomActions_) action->setChecked(step == percent);
+  StringGrid1->SetZoom(percent);
+  for (std::size_t i = 0; i < Buttons.size(); ++i) {
+    const ButtonPlace& place = ButtonPlaces[i];
+    Buttons[i]->setGeometry(ui::Zoomed(place.left, percent), ui::Zoomed(place.top, percent),
+                            ui::Zoomed(place.width, percent), ui::Zoomed(place.height, percent));
   }
-  actions_.at(CommandId::TogglePlay)->setChecked(playing_);
-  modeLabel_->setText(playing_ ? tr("Игра") : tr("Анализ"));
-  puzzleLabel_->setText(tr("Задача № %1").arg(RankPosition(game_.StartPosition())));
-  puzzleLabel_->setVisible(playing_);
-  databaseNote_->setVisible(!waitingForStore_ && !model_.Locked() && !model_.DatabaseLoaded());
+  if (isVisible() && screen() != nullptr) KeepInside(screen()->availableGeometry());
 }
 
-TForm1::~TForm1() {
-  closing_ = true;
-  builder_.Cancel();
-  builder_.Join();
-}
+// ---------------------------------------------------------------------------
+// Events
 
 void TForm1::FormCreate() { firstActivation_ = true; }
 
 void TForm1::FormActivate() {
   if (!firstActivation_) return;
   firstActivation_ = false;
-  if (!settingsProblem_.empty()) ui::ShowMessage(this, SettingsSkippedText(settingsProblem_));
-  model_.SetPosition(EmptyBoard);
-  OpenRecord();
-  std::error_code error;
-  if (databaseDir_) {
-    baseDir_ = *databaseDir_;
-    std::filesystem::create_directories(baseDir_, error);
-    if (error) ui::ShowMessage(this, DirectoryFailedText(baseDir_.string(), SystemErrorReason(error.value())));
-  } else {
-    baseDir_ = std::filesystem::current_path(error);
-    if (error) baseDir_ = ".";
-  }
-  // Left by a build that was killed; one still running elsewhere keeps its file.
-  RemoveStaleTemporaryFiles(DatabasePath(baseDir_));
-  if (!std::filesystem::exists(DatabasePath(baseDir_), error) &&
-      ui::ConfirmYesNo(this, Translated("TForm1", BuildQuestion).toStdString(),
-                       BuildQuestionDetail(baseDir_.string(), databaseDir_.has_value()))) {
-    // The store is created and loaded when the build has finished. What the
-    // user did before the question belongs to the empty board, which the
-    // build replaces: it is dropped.
-    waitingForStore_ = false;
-    deferred_.clear();
-    StartBuild();
-    return;
-  }
-  CreateAndLoadStore();
-  waitingForStore_ = false;
-  if (model_.DatabaseLoaded()) ResumePuzzle();
-  UpdateCommands();
-  RunDeferred();
+  TStartup startup = PrepareStartup(databaseDir_);
+  startup.windowActive = isActiveWindow();
+  startup.version = ProgramVersion;
+  controller_.Start(startup);
+  Show();
 }
 
-void TForm1::RunDeferred() {
-  std::vector<std::function<void()>> inputs = std::move(deferred_);
-  deferred_.clear();
-  for (const std::function<void()>& input : inputs) input();
-}
-
-void TForm1::Button5Click() {
-  if (model_.Locked()) return;
-  if (baseDir_.empty()) baseDir_ = std::filesystem::current_path();
-  StartBuild();
-}
-
-void TForm1::AskAndBuild() {
-  if (baseDir_.empty()) return;  // start-up has not chosen the folder yet
-  if (!ui::ConfirmYesNo(this, Translated("TForm1", BuildQuestion).toStdString(),
-                        BuildQuestionDetail(baseDir_.string(), databaseDir_.has_value())))
-    return;
-  if (playing_) LeavePlay();
-  StartBuild();
-}
-
-void TForm1::StartBuild() {
-  if (const Message problem = DirectoryWriteMessage(baseDir_); !problem.Empty())
-    return ui::ShowMessage(this, BuildFailedText(MessageText(problem)));
-  model_.SetLocked(true);
-  UpdateCommands();
-  builder_.Start(
-      baseDir_,
-      [this](const BuildProgress& progress) {
-        QMetaObject::invokeMethod(
-            this, [this, caption = progress.caption] { SetCaption(CaptionText(caption)); }, Qt::QueuedConnection);
-      },
-      [this](const BuildResult& result) {
-        QMetaObject::invokeMethod(
-            this, [this, result] { BuildFinished(result); }, Qt::QueuedConnection);
-      });
-}
-
-void TForm1::BuildFinished(const BuildResult& result) {
-  builder_.Join();
-  model_.SetLocked(false);
-  if (closing_ || result.cancelled) return;
-  UpdateCommands();
-  if (!result.completed) {
-    // As when start-up fails before the store exists: analyses read 0.
-    ui::ShowMessage(this, BuildFailedText(result.problem.Empty() ? result.error : MessageText(result.problem)));
-    return;
-  }
-  model_.SetPosition(result.lastPosition);
-  CreateAndLoadStore();
-  UpdateCommands();
-  // As after a click: the build's last placement with its distance, table
-  // and numbers.
-  ShowNewPosition();
-}
-
-void TForm1::CreateAndLoadStore() {
-  std::unique_ptr<THuf> store;
-  try {
-    store = std::make_unique<THuf>();
-  } catch (const std::bad_alloc&) {
-    ui::ShowMessage(this, Translated("Messages", NoMemoryForStoreText).toStdString());
-    return;
-  }
-  std::optional<ui::TBusyCursor> busy(std::in_place);
-  const LoadResult loaded = store->LoadFromFile(DatabasePath(baseDir_));
-  busy.reset();
-  // A damaged or short file counts as loaded: the message below says what
-  // its distances are worth.
-  model_.AttachStore(std::move(store), loaded.found);
-  countsPerDistance_.clear();
-  const std::string problems = LoadProblemsText(loaded);
-  if (!problems.empty()) ui::ShowMessage(this, problems);
-}
-
-void TForm1::FormPaint(ui::TCanvas& canvas) {
-  if (playing_) return DrawPlayBoard(canvas, WindowBoard, game_, playInput_.Dragged());
-  DrawBoard(canvas, WindowBoard.X0, WindowBoard.Y0, WindowBoard.Size, model_.Position());
-  // Kept on screen until the board changes, however often the window repaints.
-  for (const PieceBest& piece : model_.PieceNumbers()) WriteNumberOnSquare(canvas, piece.cell, piece.best);
-  const ui::TColor savedPen = canvas.PenColor();
-  canvas.SetPenColor(HintColor);
-  for (const int cell : model_.HintCells()) {
-    const int x = WindowBoard.SquareLeft(cell);
-    const int y = WindowBoard.SquareTop(cell);
-    canvas.EllipseOutline(x + 1, y + 1, x + WindowBoard.Size, y + WindowBoard.Size, HintRingWidth);
-  }
-  canvas.SetPenColor(savedPen);
-  if (lifted_ && liftedPointer_) DrawDraggedPiece(canvas, WindowBoard, *liftedPointer_);
-}
-
-void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-  PlayerInput();
-  if (waitingForStore_) return Defer([this, button, shift, x, y] { FormMouseDown(button, shift, x, y); });
-  if (model_.Locked()) return;
-  if (playing_) return PlayInputDone(playInput_.Press(x, y));
-  lifted_.reset();
-  liftedPointer_.reset();
-  // The 10-pixel margin left of and above the board counts as the first
-  // column and row.
-  const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
-  if (!hit) return;
-  const int Cell = hit->cell;
-  SetCaption(std::to_string(hit->column) + ":" + std::to_string(hit->rowFromTop) + ":" + std::to_string(Cell));
-  const bool hadPiece = model_.Position()[Cell] == Piece;
-  if (model_.ToggleSquare(Cell) == TBoardModel::ToggleOutcome::Refused) ui::Beep();
-  if (hadPiece) lifted_ = Cell;
-  Repaint();
-  AnalyzePosition();
+void TForm1::FormMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+  controller_.Press(x, y);
+  Apply();
+  ShowSoon();
 }
 
 void TForm1::FormMouseMove(Qt::KeyboardModifiers, int x, int y) {
-  PlayerInput();
-  if (playing_ && playInput_.MoveTo(x, y) == TPlayInput::Outcome::Redraw) Invalidate();
-  if (playing_ || !lifted_) return;
-  const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
-  if (!liftedPointer_ && hit && hit->cell == *lifted_) return;
-  liftedPointer_ = ui::TPoint{x, y};
-  Invalidate();
+  const std::optional<DraggedPiece> before = controller_.View().dragged;
+  controller_.Move(x, y);
+  const std::optional<DraggedPiece> after = controller_.View().dragged;
+  if (before.has_value() != after.has_value() ||
+      (after &&
+       (after->cell != before->cell || after->pointer.x != before->pointer.x || after->pointer.y != before->pointer.y)))
+    Invalidate();
 }
 
-void TForm1::FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-  // In the order of the presses they belong to.
-  if (waitingForStore_) return Defer([this, button, shift, x, y] { FormMouseUp(button, shift, x, y); });
-  if (model_.Locked()) return;
-  if (playing_) return PlayInputDone(playInput_.Release(x, y));
-  const std::optional<int> from = std::exchange(lifted_, std::nullopt);
-  if (std::exchange(liftedPointer_, std::nullopt)) Invalidate();
-  const std::optional<TBoardGeometry::Hit> hit = WindowBoard.SquareAt(x, y);
-  // Released on the square it was pressed on: a click, which took the piece off.
-  if (!from || !hit || hit->cell == *from) return;
-  if (model_.PutLiftedPiece(*from, hit->cell)) ShowNewPosition();
-}
-
-void TForm1::AnalyzePosition() {
-  const Analysis& analysis = model_.Analyze();
-  SetCaption(CaptionText(analysis.caption));
-  if (!analysis.isPlacement) return;
-  DisplayTable();
-  Invalidate();
-}
-
-void TForm1::DisplayTable() {
-  const std::vector<MoveRow>& rows = model_.Table();
-  StringGrid1->SetRowCount(static_cast<int>(rows.size()));
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    StringGrid1->SetCells(0, static_cast<int>(k), rows[k].notation);
-    StringGrid1->SetCells(1, static_cast<int>(k), std::to_string(rows[k].total));
-    std::optional<ui::TColor> color;
-    switch (model_.KindOfRow(k)) {
-      case TBoardModel::RowKind::Optimal:
-        color = OptimalRowColor;
-        break;
-      case TBoardModel::RowKind::LosesOne:
-        color = LosesOneRowColor;
-        break;
-      case TBoardModel::RowKind::LosesMore:
-        color = LosesMoreRowColor;
-        break;
-      case TBoardModel::RowKind::Unknown:
-        break;
-    }
-    StringGrid1->SetRowColor(static_cast<int>(k), color);
-  }
+void TForm1::FormMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+  controller_.Release(x, y);
+  Apply();
+  ShowSoon();
 }
 
 bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
-  PlayerInput();
-  const KeyMatch match = MatchKey(KeyText(key, shift), CurrentMode());
-  if (match.command == nullptr) {
-    // A command of the menus that does not work in this mode.
-    if (match.refused && !model_.Locked() && !waitingForStore_) ui::Beep();
-    return match.refused;
-  }
-  RunCommand(match.command->id);
-  return true;
+  controller_.SelectRow(StringGrid1->Row());
+  const bool handled = controller_.Key(KeyText(key, shift));
+  Show();
+  return handled;
 }
 
 void TForm1::RunCommand(CommandId id) {
-  const Command& command = CommandOf(id);
-  // The zoom and the help change nothing on the board: they work at any time.
-  if (command.anyTime) return Run(id);
-  if (waitingForStore_) return Defer([this, id] { RunCommand(id); });
-  // While a build runs the keys are the window's all the same: nothing happens.
-  if (model_.Locked()) return;
-  if (!WorksIn(command, CurrentMode())) return ui::Beep();
-  Run(id);
-}
-
-void TForm1::Run(CommandId id) {
-  switch (id) {
-    case CommandId::NewPuzzle:
-      return NewPuzzle();
-    case CommandId::TogglePlay:
-      UpdateCommands();  // a checkable entry checks itself: the mode decides
-      return playing_ ? LeavePlay() : EnterPlay();
-    case CommandId::Restart:
-      return PlayHistoryChanged(game_.Restart());
-    case CommandId::ShowStatistics:
-      return ShowStatistics();
-    case CommandId::BuildDatabase:
-      return AskAndBuild();
-    case CommandId::Quit:
-      close();
-      return;
-    case CommandId::Undo:
-      return playing_ ? PlayHistoryChanged(game_.TakeBack()) : Undo();
-    case CommandId::Redo:
-      return playing_ ? PlayHistoryChanged(game_.Replay()) : Redo();
-    case CommandId::PlaySelectedRow:
-      if (StringGrid1->Row() < 0) return ui::Beep();
-      return PlayRow(StringGrid1->Row());
-    case CommandId::PlayBestMove:
-      return PlayBestMove();
-    case CommandId::ShowHint:
-      return playing_ ? PlayHint() : ShowHint();
-    case CommandId::ShowOptimalLine:
-      return ShowOptimalLine();
-    case CommandId::CopyPosition:
-      return playing_ ? ui::SetClipboardText(SquaresText(game_.Position())) : CopyPosition();
-    case CommandId::PastePosition:
-      return PastePosition();
-    case CommandId::ClearBoard:
-      if (!model_.ChangePosition(EmptyBoard)) return ui::Beep();
-      return ShowNewPosition();
-    case CommandId::ZoomIn:
-      return StepZoom(+1);
-    case CommandId::ZoomOut:
-      return StepZoom(-1);
-    case CommandId::ZoomReset:
-      return SetZoom(ZoomSteps.front());
-    case CommandId::LanguageRussian:
-      return ChooseLanguage(Language::Russian);
-    case CommandId::LanguageEnglish:
-      return ChooseLanguage(Language::English);
-    case CommandId::ShowHelp:
-      return ShowHelp();
-    case CommandId::About:
-      return ShowAbout();
-    case CommandId::CursorLeft:
-    case CommandId::CursorRight:
-    case CommandId::CursorUp:
-    case CommandId::CursorDown:
-      game_.MoveCursor(id == CommandId::CursorLeft    ? -1
-                       : id == CommandId::CursorRight ? 1
-                                                      : 0,
-                       id == CommandId::CursorUp     ? 1
-                       : id == CommandId::CursorDown ? -1
-                                                     : 0);
-      return Invalidate();
-    case CommandId::SelectAtCursor:
-      return PlayInputDone(playInput_.SelectAtCursor());
-    case CommandId::PutDown:
-      return PlayInputDone(playInput_.PutDown());
-  }
+  controller_.SelectRow(StringGrid1->Row());
+  controller_.Command(id);
+  Show();
 }
 
 void TForm1::StringGrid1DblClick(int row) {
-  if (waitingForStore_) return Defer([this, row] { StringGrid1DblClick(row); });
-  if (model_.Locked() || row < 0 || playing_) return;
-  PlayRow(row);
+  controller_.DoubleClickRow(row);
+  Apply();
+  ShowSoon();
 }
 
-void TForm1::ShowNewPosition() {
-  Repaint();
-  AnalyzePosition();
+void TForm1::Button5Click() {
+  controller_.Build();
+  Show();
 }
 
-bool TForm1::RefreshStaleTable() {
-  if (PieceCount(model_.Position()) != PiecesInPlacement || model_.TableIsCurrent()) return false;
-  AnalyzePosition();
-  return true;
-}
-
-void TForm1::Refuse(Refusal refusal, int distance) {
-  const std::string text = RefusalText(refusal, distance);
-  if (text.empty()) {
-    ui::Beep();
-  } else {
-    ui::ShowMessage(this, text);
-  }
-}
-
-void TForm1::PlayRow(int row) {
-  // The row the user chose belongs to a table no longer shown.
-  if (RefreshStaleTable()) return ui::Beep();
-  const Refusal refusal = model_.PlayRow(static_cast<std::size_t>(row));
-  if (refusal != Refusal::None) return Refuse(refusal);
-  ShowNewPosition();
-  SelectTopRow();
-}
-
-void TForm1::SelectTopRow() {
-  if (model_.TableIsCurrent() && StringGrid1->RowCount() > 0) StringGrid1->SetRow(0);
-}
-
-void TForm1::PlayBestMove() {
-  if (model_.DatabaseLoaded()) RefreshStaleTable();
-  const Refusal refusal = model_.PlayBestMove();
-  if (refusal != Refusal::None) return Refuse(refusal);
-  ShowNewPosition();
-  SelectTopRow();
-}
-
-void TForm1::Undo() {
-  const Refusal refusal = model_.Undo();
-  if (refusal != Refusal::None) return Refuse(refusal);
-  ShowNewPosition();
-}
-
-void TForm1::Redo() {
-  const Refusal refusal = model_.Redo();
-  if (refusal != Refusal::None) return Refuse(refusal);
-  ShowNewPosition();
-}
-
-void TForm1::ShowOptimalLine() {
-  OptimalLineResult line;
-  std::optional<ui::TBusyCursor> busy(std::in_place);
-  const Refusal refusal = model_.OptimalLineFromHere(line);
-  busy.reset();
-  if (refusal != Refusal::None) return Refuse(refusal);
-  if (!line.ok) return ui::ShowMessage(this, BrokenLineText(line, model_.Position()));
-  ui::ShowText(this, Translated("Messages", OptimalLineTitle).toStdString(), OptimalLineText(line));
-}
-
-void TForm1::ShowHint() {
-  if (model_.DatabaseLoaded()) RefreshStaleTable();
-  const Refusal refusal = model_.ShowHint();
-  if (refusal != Refusal::None) return Refuse(refusal);
-  Invalidate();
-}
-
-void TForm1::CopyPosition() { ui::SetClipboardText(SquaresText(model_.Position())); }
-
-void TForm1::PastePosition() {
-  const std::string text = ui::ClipboardText();
-  // Any set of squares, as editing allows; empty text is no position.
-  const bool hasWords = text.find_first_not_of(" ,\t\r\n") != std::string::npos;
-  const ParsedPosition parsed =
-      text.size() <= MaxPositionTextLength ? ParsePosition(text, PieceCountRule::Any) : ParsedPosition{};
-  if (!hasWords || !parsed.ok) return ui::ShowMessage(this, NotAPositionText(text));
-  model_.ChangePosition(parsed.position);
-  ShowNewPosition();
-}
-
-void TForm1::NewPuzzle() {
-  int largest = 0;
-  std::optional<ui::TBusyCursor> busy(std::in_place);
-  Refusal refusal = model_.LargestDistance(largest);
-  busy.reset();
-  if (refusal != Refusal::None) return Refuse(refusal);
-  std::vector<std::string> bands;
-  for (const Band band : PuzzleBandChoices) bands.push_back(Translated("Play", PuzzleBandTitle(band)).toStdString());
-  const std::optional<ui::NumberAndChoice> answer =
-      ui::AskNumberAndChoice(this, Translated("Messages", NewPuzzleTitle).toStdString(), NewPuzzleQuestion(largest), 1,
-                             largest, Translated("Messages", NewPuzzleBandQuestion).toStdString(), bands,
-                             {std::clamp(lastPuzzleDistance_, 1, largest), ChoiceOfBand(puzzleBand_)});
-  if (!answer) return;
-  lastPuzzleDistance_ = answer->number;
-  puzzleBand_ = PuzzleBandChoices.at(static_cast<std::size_t>(answer->choice));
-  if (settingsProblem_.empty()) {
-    QSettings settings = Settings();
-    settings.setValue(Latin1(PuzzleDistanceSettingKey), lastPuzzleDistance_);
-    settings.setValue(Latin1(PuzzleBandSettingKey), BandSetting(puzzleBand_));
-  }
-  DrawPuzzle(lastPuzzleDistance_);
-}
-
-void TForm1::DrawPuzzle(int distance) {
-  std::random_device entropy;
-  const uint64_t seed = (uint64_t{entropy()} << 32) | entropy();
-  if (playing_) KeepPlayedMoves();
-  std::optional<ui::TBusyCursor> busy(std::in_place);
-  const Refusal refusal = model_.NewPuzzle(distance, puzzleBand_, seed);
-  busy.reset();
-  if (refusal != Refusal::None) return Refuse(refusal, distance);
-  // The answer stays hidden until P shows the analysis.
-  StartGame(model_.Position());
+void TForm1::PlayAgain(int32_t index) {
+  controller_.PlayAgain(index);
+  Show();
+  if (controller_.Playing()) activateWindow();
 }
 
 void TForm1::FormClose() {
-  if (playing_) recorder_.Closed(RecordClock::Now());
-  if (!model_.Locked()) return;
+  controller_.Close();
+  if (!controller_.BuildRunning()) return;
   // Closing ends the program: stop the build; it writes no file.
   closing_ = true;
   builder_.Cancel();
   builder_.Join();
 }
 
+void TForm1::changeEvent(QEvent* event) {
+  TForm::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange) controller_.SetActive(isActiveWindow());
+}
+
 // ---------------------------------------------------------------------------
-// Play
+// What the controller shows and asks
 
-void TForm1::EnterPlay() {
-  const TPosition& p = model_.Position();
-  const bool tenPieces = PieceCount(p) == PiecesInPlacement;
-  const std::string needs = PlayNeedsText(tenPieces, p != GoalPosition(), model_.DatabaseLoaded());
-  if (!needs.empty()) return ui::ShowMessage(this, needs);
-  StartGame(p);
-}
-
-void TForm1::StartGame(const TPosition& start) {
-  playing_ = true;
-  movesKept_ = false;
-  playInput_.Reset();
-  lifted_.reset();
-  game_.Start(start, model_.Huf()->GetValue(RankPosition(start)));
-  RecordStarted();
-  UpdateCommands();
-  ShowPlay();
-}
-
-void TForm1::KeepPlayedMoves() {
-  if (std::exchange(movesKept_, true)) return;
-  TPosition p = game_.StartPosition();
-  for (const SquareMove& move : game_.Line())
-    if (ApplyMove(p, move)) model_.ChangePosition(p);
-}
-
-void TForm1::LeavePlay() {
-  recorder_.Left(RecordClock::Now());
-  ReportRecordProblem();
-  KeepPlayedMoves();
-  playing_ = false;
-  playInput_.Reset();
-  UpdateCommands();
-  ShowNewPosition();
-}
-
-void TForm1::ShowPlay() {
-  const int played = game_.MovesPlayed();
-  SetCaption(game_.AtGoal() ? SolvedCaption(played, game_.StartDistance()) : MovesCaption(played));
-  const std::vector<SquareMove> line = game_.Line();
-  StringGrid1->SetRowCount(static_cast<int>(line.size()));
-  for (std::size_t k = 0; k < line.size(); ++k) {
-    StringGrid1->SetCells(0, static_cast<int>(k), MoveText(line[k]));
-    StringGrid1->SetCells(1, static_cast<int>(k), "");
-    StringGrid1->SetRowColor(static_cast<int>(k), std::nullopt);
+void TForm1::FormPaint(ui::TCanvas& canvas) {
+  const TView view = controller_.View();
+  if (controller_.Playing()) return DrawPlayBoard(canvas, WindowBoard, controller_.Game(), view.dragged);
+  DrawBoard(canvas, WindowBoard.X0, WindowBoard.Y0, WindowBoard.Size, view.position);
+  // Kept on screen until the board changes, however often the window repaints.
+  for (const PieceBest& piece : view.numbers) WriteNumberOnSquare(canvas, piece.cell, piece.best);
+  const ui::TColor savedPen = canvas.PenColor();
+  canvas.SetPenColor(HintColor);
+  for (const int cell : view.hintCells) {
+    const int x = WindowBoard.SquareLeft(cell);
+    const int y = WindowBoard.SquareTop(cell);
+    canvas.EllipseOutline(x + 1, y + 1, x + WindowBoard.Size, y + WindowBoard.Size, HintRingWidth);
   }
-  if (!line.empty()) StringGrid1->scrollToBottom();
-  Repaint();
+  canvas.SetPenColor(savedPen);
+  if (view.dragged) DrawDraggedPiece(canvas, WindowBoard, view.dragged->pointer);
 }
 
-void TForm1::ShowSolved() {
-  const THuf& store = *model_.Huf();
-  const std::vector<SquareMove> line = game_.Line();
-  const LineScore score =
-      ScoreLine(game_.StartPosition(), line, [&store](int32_t index) { return store.GetValue(index); });
-  const std::string review =
-      ReviewText(score, MeasureForReview(line), game_.Hints(), game_.Takebacks(), game_.Restarts());
-  if (ui::AskChoice(
-          this, Translated("Play", SolvedTitle).toStdString(), review,
-          {Translated("Play", NewPuzzleButton).toStdString(), Translated("Play", CloseButton).toStdString()}) == 0)
-    DrawPuzzle(game_.StartDistance());
+void TForm1::ShowSoon() {
+  if (std::exchange(showQueued_, true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        showQueued_ = false;
+        Show();
+      },
+      Qt::QueuedConnection);
 }
 
-ReviewDifficulty TForm1::MeasureForReview(const std::vector<SquareMove>& line) const {
-  const THuf& store = *model_.Huf();
-  ReviewDifficulty review;
-  const Difficulty measured = MeasureDifficulty(game_.StartPosition(), store);
-  if (measured.ok) {
-    review.bits = measured.bits;
-    review.band = measured.band;
+void TForm1::Show() {
+  Serve();
+  Apply();
+}
+
+void TForm1::Apply() {
+  const TView view = controller_.View();
+  SetCaption(view.caption);
+  ShowTable(view);
+  for (const TCommandState& state : view.commands) {
+    const auto action = actions_.find(state.id);
+    if (action == actions_.end()) continue;
+    action->second->setEnabled(state.enabled);
+    if (action->second->isCheckable()) action->second->setChecked(state.checked);
   }
-  review.onlyMoves =
-      FindOnlyMovesOnPath(game_.StartPosition(), line, [&store](int32_t index) { return store.GetValue(index); });
-  return review;
-}
-
-void TForm1::PlayInputDone(TPlayInput::Outcome outcome) {
-  switch (outcome) {
-    case TPlayInput::Outcome::Nothing:
-      return;
-    case TPlayInput::Outcome::Redraw:
-      return Invalidate();
-    case TPlayInput::Outcome::Refused:
-      ui::Beep();
-      return Invalidate();
-    case TPlayInput::Outcome::Played:
-      RecordProgress();
-      ShowPlay();
-      if (game_.AtGoal()) ShowSolved();
-      return;
+  modeLabel_->setText(QString::fromStdString(view.modeText));
+  puzzleLabel_->setText(QString::fromStdString(view.puzzleText));
+  puzzleLabel_->setVisible(!view.puzzleText.empty());
+  databaseNote_->setText(QString::fromStdString(view.databaseNote));
+  databaseNote_->setVisible(!view.databaseNote.empty());
+  if (view.status != shownStatus_) {
+    shownStatus_ = view.status;
+    StatusBar()->showMessage(QString::fromStdString(view.status));
   }
-}
-
-void TForm1::PlayHistoryChanged(bool done) {
-  if (!done) return ui::Beep();
-  RecordProgress();
-  playInput_.Reset();
-  ShowPlay();
-  if (game_.AtGoal()) ShowSolved();
-}
-
-void TForm1::PlayHint() {
-  if (game_.AtGoal()) return ui::Beep();
-  const Analysis analysis = zv::AnalyzePosition(game_.Position(), model_.Huf());
-  const std::optional<SquareMove> best =
-      analysis.rows.empty() ? std::nullopt : ParseMoveText(analysis.rows.front().notation);
-  if (!best || analysis.rows.front().total != analysis.distance) return Refuse(Refusal::NoOptimalMove);
-  if (!game_.ShowHint(*best)) return ui::Beep();
-  RecordProgress();
+  controller_.ViewShown();
   Invalidate();
 }
 
-// ---------------------------------------------------------------------------
-// The record
-
-void TForm1::OpenRecord() {
-  const std::optional<std::filesystem::path> file = RecordFilePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-  // Without a home there is nowhere to keep it: play as ever, unrecorded.
-  if (!file) return;
-  recordFile_ = *file;
-  record_.Open(recordFile_);
-  ReportRecordProblem();
-}
-
-void TForm1::ReportRecordProblem() {
-  const std::optional<RecordProblem> problem = record_.TakeNewProblem();
-  if (!problem) return;
-  const std::string text = RecordProblemText(*problem, recordFile_.string());
-  if (!text.empty()) ui::ShowMessage(this, text);
-}
-
-void TForm1::ResumePuzzle() {
-  const std::optional<PuzzleEntry> puzzle = recorder_.Resume(RecordClock::Now(), isActiveWindow());
-  ReportRecordProblem();
-  if (!puzzle) return;
-  TPosition start;
-  const bool isIndex = puzzle->index >= 0 && puzzle->index < PositionCount;
-  if (isIndex) UnrankPosition(puzzle->index, start);
-  // A row this window cannot play (written by hand, or moves that do not
-  // fit): ended, so that it does not come back at every start.
-  if (!isIndex || !game_.Restore(start, puzzle->distance, puzzle->moves, puzzle->replay, puzzle->hints,
-                                 puzzle->takebacks, puzzle->restarts)) {
-    recorder_.Left(RecordClock::Now());
-    return ReportRecordProblem();
+void TForm1::ShowTable(const TView& view) {
+  const bool same =
+      view.rows.size() == shownRows_.size() &&
+      std::equal(view.rows.begin(), view.rows.end(), shownRows_.begin(), [](const auto& a, const auto& b) {
+        return a.move == b.move && a.total == b.total && a.kind == b.kind;
+      });
+  if (!same) {
+    shownRows_ = view.rows;
+    StringGrid1->SetRowCount(static_cast<int>(view.rows.size()));
+    for (std::size_t k = 0; k < view.rows.size(); ++k) {
+      const auto row = static_cast<int>(k);
+      StringGrid1->SetCells(0, row, view.rows[k].move);
+      StringGrid1->SetCells(1, row, view.rows[k].total);
+      std::optional<ui::TColor> color;
+      switch (view.rows[k].kind) {
+        case TBoardModel::RowKind::Optimal:
+          color = OptimalRowColor;
+          break;
+        case TBoardModel::RowKind::LosesOne:
+          color = LosesOneRowColor;
+          break;
+        case TBoardModel::RowKind::LosesMore:
+          color = LosesMoreRowColor;
+          break;
+        case TBoardModel::RowKind::Unknown:
+          break;
+      }
+      StringGrid1->SetRowColor(row, color);
+    }
   }
-  model_.ChangePosition(start);
-  playing_ = true;
-  movesKept_ = false;
-  playInput_.Reset();
-  lifted_.reset();
-  UpdateCommands();
-  ShowPlay();
+  if (view.scrollToBottom) StringGrid1->scrollToBottom();
+  if (view.selectedRow >= 0 && view.selectedRow < StringGrid1->RowCount()) StringGrid1->SetRow(view.selectedRow);
 }
 
-void TForm1::RecordStarted() {
-  std::optional<std::string> band;
-  std::optional<double> bits;
-  const Difficulty difficulty = MeasureDifficulty(game_.StartPosition(), *model_.Huf());
-  if (difficulty.ok && difficulty.band != Band::None) {
-    band = std::string(BandName(difficulty.band));
-    bits = difficulty.bits;
+void TForm1::Serve() {
+  // A dialog's own event loop may come back here: the outer loop serves what
+  // is queued meanwhile.
+  if (closing_ || std::exchange(serving_, true)) return;
+  while (controller_.HasRequests()) {
+    Apply();  // the board as it is when a dialog opens over it
+    for (const TRequest& request : controller_.TakeRequests()) ServeOne(request);
   }
-  recorder_.Started(RankPosition(game_.StartPosition()), game_.StartDistance(), band, bits, RecordClock::Now(),
-                    isActiveWindow());
-  ReportRecordProblem();
+  serving_ = false;
 }
 
-void TForm1::RecordProgress() {
-  const int left = game_.AtGoal() ? 0 : std::max(1, int{model_.Huf()->GetValue(RankPosition(game_.Position()))});
-  recorder_.Changed({.moves = game_.Line(),
-                     .replay = game_.Replayable(),
-                     .distanceLeft = left,
-                     .hints = game_.Hints(),
-                     .takebacks = game_.Takebacks(),
-                     .restarts = game_.Restarts()},
-                    RecordClock::Now());
-  ReportRecordProblem();
-}
-
-void TForm1::PlayerInput() { recorder_.Time().Input(TActiveTime::Clock::now()); }
-
-void TForm1::changeEvent(QEvent* event) {
-  TForm::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange) return;
-  if (isActiveWindow()) {
-    recorder_.Time().Activated(TActiveTime::Clock::now());
-  } else {
-    recorder_.Time().Deactivated(TActiveTime::Clock::now());
+void TForm1::ServeOne(const TRequest& request) {
+  switch (request.kind) {
+    case RequestKind::Beep:
+      return ui::Beep();
+    case RequestKind::Message:
+      return ui::ShowMessage(this, request.title, request.text);
+    case RequestKind::Text:
+      return ui::ShowText(this, request.title, request.text);
+    case RequestKind::Question: {
+      const bool yes = ui::ConfirmYesNo(this, request.title, request.text, request.detail);
+      const ui::TBusyCursor busy;
+      return controller_.Answer(request.id, yes ? 0 : 1);
+    }
+    case RequestKind::Review: {
+      const int button =
+          ui::AskChoice(this, request.title, request.text, {request.buttons.at(0), request.buttons.at(1)});
+      const ui::TBusyCursor busy;
+      return controller_.Answer(request.id, button);
+    }
+    case RequestKind::NewPuzzleDialog: {
+      const std::optional<ui::NumberAndChoice> answer =
+          ui::AskNumberAndChoice(this, request.title, request.text, request.minimum, request.maximum,
+                                 request.choiceTitle, request.choices, {request.number, request.choice});
+      const ui::TBusyCursor busy;
+      return controller_.Answer(request.id, answer ? answer->choice : -1, answer ? answer->number : 0);
+    }
+    case RequestKind::Build:
+      return StartBuild(request.folder);
+    case RequestKind::LoadDatabase: {
+      std::optional<ui::TBusyCursor> busy(std::in_place);
+      LoadedDistances loaded = LoadPackedDistances(request.folder);
+      busy.reset();
+      return controller_.AttachDistances(std::move(loaded.distances), loaded.loaded);
+    }
+    case RequestKind::Copy:
+      return ui::SetClipboardText(request.text);
+    case RequestKind::Paste:
+      return controller_.Paste(ui::ClipboardText());
+    case RequestKind::Statistics:
+      return ShowStatistics();
+    case RequestKind::Help:
+      return ui::ShowHelpWindow(this, request.title, HelpHtml(), Zoom());
+    case RequestKind::Zoom:
+      return ApplyZoom(controller_.Settings().zoom);
+    case RequestKind::Language:
+      InstallLanguage(controller_.ShownLanguage());
+      CreateMenus();
+      ApplyZoom(Zoom());
+      return;
+    case RequestKind::Quit:
+      close();
+      return;
   }
+}
+
+void TForm1::StartBuild(const std::filesystem::path& folder) {
+  if (const std::optional<BuildResult> refused = BuildRefused(folder)) {
+    controller_.BuildFinished(*refused);
+    return;
+  }
+  builder_.Start(
+      folder,
+      [this](const BuildProgress& progress) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, progress] {
+              controller_.BuildProgress(progress.level, progress.settled, progress.elapsedSeconds);
+              Show();
+            },
+            Qt::QueuedConnection);
+      },
+      [this](const BuildResult& result) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, result] {
+              builder_.Join();
+              if (closing_) return;
+              controller_.BuildFinished(result);
+              Show();
+            },
+            Qt::QueuedConnection);
+      });
 }
 
 void TForm1::ShowStatistics() {
   RecordStatistics statistics;
-  // A record that cannot be read shows as empty; its fault was said at the start.
-  record_.ReadStatistics(statistics);
-  ReportRecordProblem();
-  if (countsPerDistance_.empty() && model_.DatabaseLoaded()) {
-    const ui::TBusyCursor busy;
-    countsPerDistance_ = CountPerDistance(*model_.Huf());
-  }
+  controller_.ReadStatistics(statistics);
+  std::optional<ui::TBusyCursor> busy(std::in_place);
+  const std::vector<int64_t>& counts = controller_.CountsPerDistance();
+  busy.reset();
   if (statistics_ == nullptr) {
     statistics_ = new TStatisticsWindow(this);
     statistics_->onPlayAgain = [this](int32_t index) { PlayAgain(index); };
   }
-  statistics_->Show(statistics, countsPerDistance_);
+  statistics_->Show(statistics, counts);
   statistics_->show();
   statistics_->raise();
   statistics_->activateWindow();
-}
-
-void TForm1::PlayAgain(int32_t index) {
-  if (waitingForStore_ || model_.Locked() || index < 0 || index >= PositionCount) return ui::Beep();
-  if (!model_.DatabaseLoaded()) return ui::ShowMessage(this, PlayNeedsText(true, true, false));
-  TPosition start;
-  UnrankPosition(index, start);
-  if (playing_) KeepPlayedMoves();
-  model_.ChangePosition(start);
-  StartGame(start);
-  activateWindow();
 }
 
 }  // namespace zv

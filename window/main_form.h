@@ -2,13 +2,13 @@
 #pragma once
 
 // The program's window: the board on the left, the move table on the right,
-// the distance in the caption.
+// the distance in the caption. It paints what the controller shows,
+// forwards what the user does, and shows the dialogs the controller asks for.
 
 #include <QCoreApplication>
 #include <QPushButton>
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,17 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "controller/board_model.h"
-#include "controller/commands.h"
+#include "controller/controller.h"
 #include "controller/database_builder.h"
-#include "controller/play_game.h"
-#include "controller/play_input.h"
-#include "controller/play_texts.h"
-#include "controller/window_language.h"
-#include "record/puzzle_recorder.h"
-#include "record/record.h"
 #include "window/platform.h"
-#include "window/play_view.h"
 
 class QAction;
 class QLabel;
@@ -36,7 +28,6 @@ namespace zv {
 class TStatisticsWindow;
 
 inline constexpr std::string_view InitialCaption = ":)";
-inline constexpr std::string_view BuildQuestion = QT_TRANSLATE_NOOP("TForm1", "Расчитать базу данных?");
 
 // Where the window opens and how large its client area is.
 inline constexpr int FormLeft = 503;
@@ -52,9 +43,6 @@ inline constexpr ui::TColor LosesMoreRowColor = ui::clPaleRed;
 inline constexpr ui::TColor HintColor{0, 200, 0};
 inline constexpr int HintRingWidth = 3;
 
-// The zoom steps of the client area, in percent; the first is the window as
-// designed.
-inline constexpr std::array<int, 5> ZoomSteps = {100, 150, 200, 250, 300};
 // Where the zoom is remembered: QSettings(NativeFormat, UserScope,
 // SettingsOrganization, SettingsApplication), key ZoomSettingKey.
 inline constexpr std::string_view SettingsOrganization = "zorventala";
@@ -64,7 +52,6 @@ inline constexpr std::string_view ZoomSettingKey = "window/zoom";
 // band as the command line names it ("easy", "medium", "hard"), "any" for none.
 inline constexpr std::string_view PuzzleDistanceSettingKey = "puzzle/distance";
 inline constexpr std::string_view PuzzleBandSettingKey = "puzzle/band";
-inline constexpr int FirstPuzzleDistance = 10;
 // The language chosen under Вид → Язык, as LanguageCode writes it; none: the
 // system's.
 inline constexpr std::string_view LanguageSettingKey = "window/language";
@@ -77,8 +64,12 @@ void InstallLanguage(Language language);
 // The language the window speaks since it started.
 Language ShownLanguage();
 
-// Longer text on the clipboard is not a position: not worth reading through.
-inline constexpr std::size_t MaxPositionTextLength = 4096;
+// Where the settings live: QSettings as above.
+class TQtSettingsStore : public TSettingsStore {
+ public:
+  std::string Read(TSettings& settings) override;
+  void Write(const TSettings& settings) override;
+};
 
 class TForm1 : public ui::TForm {
   Q_DECLARE_TR_FUNCTIONS(TForm1)
@@ -88,13 +79,14 @@ class TForm1 : public ui::TForm {
   explicit TForm1(BuildFunction build = BuildDatabase);
   ~TForm1() override;
 
-  TBoardModel& Model() { return model_; }
-  const TBoardModel& Model() const { return model_; }
+  TController& Controller() { return controller_; }
+  const TBoardModel& Model() const { return controller_.Model(); }
+  TBoardModel& Model() { return controller_.Model(); }
   ui::TStringGrid* StringGrid1 = nullptr;
   std::array<QPushButton*, 5> Buttons{};  // Button1..Button5, hidden
 
   bool FirstActivation() const { return firstActivation_; }
-  const std::filesystem::path& BaseDir() const { return baseDir_; }
+  const std::filesystem::path& BaseDir() const { return controller_.Folder(); }
   // Where start-up looks for the database instead of the current directory;
   // it is created when missing. To be set before the window is shown.
   void SetDatabaseDirectory(const std::filesystem::path& dir) { databaseDir_ = dir; }
@@ -103,16 +95,16 @@ class TForm1 : public ui::TForm {
   // remembered for the next start.
   void SetZoom(int percent);
   int Zoom() const { return ZoomPercent(); }
-  bool BuildRunning() const { return model_.Locked(); }
+  bool BuildRunning() const { return controller_.BuildRunning(); }
 
   // Play: a puzzle solved on the board with the answer hidden (P).
-  bool Playing() const { return playing_; }
-  const TPlayGame& Game() const { return game_; }
+  bool Playing() const { return controller_.Playing(); }
+  const TPlayGame& Game() const { return controller_.Game(); }
 
-  // The player's record: the file, open from the first activation on, and
-  // the statistics window once Ctrl+I has made it.
-  const std::filesystem::path& RecordFile() const { return recordFile_; }
-  const TRecord& Record() const { return record_; }
+  // The player's record, open from the first activation on, and the
+  // statistics window once Ctrl+I has made it.
+  const std::filesystem::path& RecordFile() const { return controller_.RecordFile(); }
+  const TRecord& Record() const { return controller_.Record(); }
   TStatisticsWindow* StatisticsWindow() const { return statistics_; }
   // A puzzle of the record played again from its start, in play.
   void PlayAgain(int32_t index);
@@ -134,116 +126,37 @@ class TForm1 : public ui::TForm {
   void changeEvent(QEvent* event) override;
 
  private:
-  // From a key or a menu: runs the command when it may run now, defers it
-  // while start-up loads the database, drops it while a build runs.
-  void RunCommand(CommandId id);
-  void Run(CommandId id);
-  Mode CurrentMode() const { return playing_ ? Mode::Play : Mode::Analysis; }
   void CreateMenus();
-  // The menu entries enabled as the mode and the build allow; the status
-  // line's mode, puzzle and database notes.
-  void UpdateCommands();
-  void AskAndBuild();
-  void ShowAbout();
-  void PlayRow(int row);
-  void PlayBestMove();
-  void Undo();
-  void Redo();
-  void ShowOptimalLine();
-  void ShowHint();
-  void CopyPosition();
-  void PastePosition();
-  void NewPuzzle();
-  void StepZoom(int direction);
-  // The saved choice of language, or the one shown, checked in the menu.
-  void ShowLanguageChoice();
-  void ChooseLanguage(Language language);
-  void ShowHelp();
-  // After a move played from the table the top row of the new table is the
-  // selected one, so that Enter goes on with the best move.
-  void SelectTopRow();
-  // A placement at exactly that distance in the band last asked for on the
-  // board; in play, as a new puzzle.
-  void DrawPuzzle(int distance);
-  // The board, the caption, the table and the numbers for the position now
-  // on the board, as after an edit.
-  void ShowNewPosition();
-  // Brings the table up to the position on the board when it is a placement
-  // the table does not show yet (a build's last placement); true if it did.
-  bool RefreshStaleTable();
-  // A message for the refusals that explain themselves, a beep for the rest.
-  void Refuse(Refusal refusal, int distance = 0);
-
+  void RunCommand(CommandId id);
+  // The controller's view on screen, then its requests served: at once, or
+  // after the event being handled when it is the mouse's (a dialog opened
+  // inside a release would take the release as its answer).
+  void Show();
+  void ShowSoon();
+  void Apply();
+  void Serve();
+  void ServeOne(const TRequest& request);
+  void ShowTable(const TView& view);
   void ApplyZoom(int percent);
-  // Until start-up has loaded the database, what the user does waits here,
-  // in order.
-  void Defer(std::function<void()> input) { deferred_.push_back(std::move(input)); }
-  void RunDeferred();
-
-  void StartBuild();
-  void BuildFinished(const BuildResult& result);
-  void CreateAndLoadStore();
-  void AnalyzePosition();
-  void DisplayTable();
-
-  // Play.
-  void EnterPlay();
-  void LeavePlay();
-  void StartGame(const TPosition& start);
-  // The moves played so far become steps of the board's history.
-  void KeepPlayedMoves();
-  // What the play input did: a move is shown, and reviewed at the goal.
-  void PlayInputDone(TPlayInput::Outcome outcome);
-  // A takeback, a replay or a restart, when done.
-  void PlayHistoryChanged(bool done);
-  void PlayHint();
-  void ShowPlay();
-  void ShowSolved();
-  // The puzzle's bits and band, and the only moves on the player's line.
-  ReviewDifficulty MeasureForReview(const std::vector<SquareMove>& line) const;
-
-  // The record.
-  void OpenRecord();
-  // The puzzle the window was closed in last time, in play again.
-  void ResumePuzzle();
-  void RecordStarted();
-  // After a move, a takeback, a replay, a restart or a hint.
-  void RecordProgress();
-  // A fault of the record, once each; play goes on without recording.
-  void ReportRecordProblem();
+  void StartBuild(const std::filesystem::path& folder);
   void ShowStatistics();
-  void PlayerInput();
 
-  TBoardModel model_;
+  TQtSettingsStore settingsStore_;
+  TController controller_;
   TDatabaseBuilder builder_;
   bool firstActivation_ = false;
-  std::string settingsProblem_;  // empty when the settings are read and written
   bool closing_ = false;
-  std::filesystem::path baseDir_;
+  bool serving_ = false;
+  bool showQueued_ = false;
   std::optional<std::filesystem::path> databaseDir_;
-  bool waitingForStore_ = true;
-  std::vector<std::function<void()>> deferred_;
-  int lastPuzzleDistance_ = FirstPuzzleDistance;
-  Band puzzleBand_ = Band::None;
-  bool playing_ = false;
-  TPlayGame game_;
-  TPlayInput playInput_{game_};
-  bool movesKept_ = false;  // the game's moves are steps of the history already
-  // In analysis, the square whose piece the last press took off, until the
-  // release: a release on another empty square puts the piece there.
-  std::optional<int> lifted_;
-  // Where a lifted piece is dragged, once the pointer has left its square.
-  std::optional<ui::TPoint> liftedPointer_;
   std::map<CommandId, QAction*> actions_;
   std::vector<std::pair<int, QAction*>> zoomActions_;
   QLabel* databaseNote_ = nullptr;
   QLabel* puzzleLabel_ = nullptr;
   QLabel* modeLabel_ = nullptr;
-  TRecord record_;
-  TPuzzleRecorder recorder_{record_};
-  std::filesystem::path recordFile_;
   TStatisticsWindow* statistics_ = nullptr;
-  std::vector<int64_t> countsPerDistance_;  // of the database loaded; empty until the statistics ask
+  std::vector<TTableRow> shownRows_;
+  std::string shownStatus_;
 };
 
 }  // namespace zv

@@ -52,10 +52,8 @@ QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), 
 
 QColor ToQColor(TColor c) { return QColor(c.r, c.g, c.b); }
 
-const QString& DialogTitle() {
-  static const QString title = QCoreApplication::translate("Dialogs", "Зорвентала");
-  return title;
-}
+// In the language shown now, which the menu may have changed.
+QString DialogTitle() { return QCoreApplication::translate("Dialogs", "Зорвентала"); }
 
 }  // namespace
 
@@ -531,8 +529,13 @@ void KeepOnScreen(QWidget& window) {
 }  // namespace
 
 bool ConfirmYesNo(QWidget* parent, std::string_view question, std::string_view detail) {
+  return ConfirmYesNo(parent, DialogTitle().toStdString(), question, detail);
+}
+
+bool ConfirmYesNo(QWidget* parent, std::string_view title, std::string_view question, std::string_view detail) {
   if (Hooks().confirm) return Hooks().confirm(question);
-  QMessageBox box(QMessageBox::Question, DialogTitle(), FromUtf8(question), QMessageBox::Yes | QMessageBox::No, parent);
+  QMessageBox box(QMessageBox::Question, FromUtf8(title), FromUtf8(question), QMessageBox::Yes | QMessageBox::No,
+                  parent);
   FollowZoom(box, parent);
   if (!detail.empty()) box.setInformativeText(FromUtf8(detail));
   box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("Dialogs", "Да"));
@@ -542,12 +545,15 @@ bool ConfirmYesNo(QWidget* parent, std::string_view question, std::string_view d
   return box.exec() == QMessageBox::Yes;
 }
 
-void ShowMessage(QWidget* parent, std::string_view text) {
+void ShowMessage(QWidget* parent, std::string_view text) { ShowMessage(parent, DialogTitle().toStdString(), text); }
+
+void ShowMessage(QWidget* parent, std::string_view title, std::string_view text) {
   if (Hooks().message) {
     Hooks().message(text);
     return;
   }
-  QMessageBox box(QMessageBox::NoIcon, DialogTitle(), FromUtf8(text), QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::NoIcon, title.empty() ? DialogTitle() : FromUtf8(title), FromUtf8(text), QMessageBox::Ok,
+                  parent);
   FollowZoom(box, parent);
   box.exec();
 }

@@ -246,7 +246,9 @@ int LayoutIndependentKey(int key);
 // is one; Yes is the default, No answers closing the dialog. True for Yes.
 // Dialogs are written in the zoom of the window they belong to.
 bool ConfirmYesNo(QWidget* parent, std::string_view question, std::string_view detail = {});
+bool ConfirmYesNo(QWidget* parent, std::string_view title, std::string_view question, std::string_view detail);
 void ShowMessage(QWidget* parent, std::string_view text);
+void ShowMessage(QWidget* parent, std::string_view title, std::string_view text);
 // A modal dialog showing text the user can select and copy.
 void ShowText(QWidget* parent, std::string_view title, std::string_view text);
 // A whole number and one of a list of choices, asked together.

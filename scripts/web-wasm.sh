@@ -1,0 +1,46 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the web edition's WebAssembly modules with Debian's emscripten into
+# web/public/wasm/ (see docs/web.md):
+#   zv-page.js/.wasm       the page's module (analysis, controller, record)
+#   zv-build.js/.wasm      the database's build, one thread
+#   zv-build-mt.js/.wasm/.worker.js   the same with two threads (cross-origin isolated pages)
+#   texts.json             the window's translations, for the page's texts
+#   scripts/web-wasm.sh [--test]   --test: then the node smoke test
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$root/web/public/wasm
+work=${ZV_WEB_BUILD_DIR:-$root/build-web}
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+test_after=no
+for arg in "$@"; do
+  case $arg in
+    --test) test_after=yes ;;
+    *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+  esac
+done
+if ! command -v emcmake >/dev/null; then
+  echo "emscripten is missing: sudo apt-get install emscripten" >&2
+  exit 1
+fi
+"$root/scripts/fetch-sqlite.sh" "$work/sqlite"
+launcher=
+command -v ccache >/dev/null && launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+jobs=${JOBS:-2}
+for kind in st mt; do
+  threads=OFF
+  [ $kind = mt ] && threads=ON
+  emcmake cmake -S "$root" -B "$work/$kind" -DCMAKE_BUILD_TYPE=Release -DZV_WITH_WINDOW=OFF -DBUILD_TESTING=OFF \
+    -DZV_HARDEN=OFF -DZV_WEB_THREADS=$threads -DZV_SQLITE_SOURCE_DIR="$work/sqlite" $launcher \
+    ${ZV_WERROR:+-DZV_WERROR=$ZV_WERROR} >/dev/null
+done
+cmake --build "$work/st" --target zv-build zv-page -j"$jobs"
+cmake --build "$work/mt" --target zv-build-mt -j"$jobs"
+mkdir -p "$out"
+cp "$work/st/bin/zv-build.js" "$work/st/bin/zv-build.wasm" "$work/st/bin/zv-page.js" "$work/st/bin/zv-page.wasm" \
+  "$work/mt/bin/zv-build-mt.js" "$work/mt/bin/zv-build-mt.wasm" "$work/mt/bin/zv-build-mt.worker.js" "$out/"
+if [ -f "$work/st/bin/texts.json" ]; then cp "$work/st/bin/texts.json" "$out/"; fi
+echo "WebAssembly modules in $out"
+if [ $test_after = yes ]; then
+  node --no-experimental-fetch "$root/web/bindings/smoke_test.mjs" "$out" "${ZV_DATABASE:-}"
+fi

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The WebAssembly modules under node: the build module computes the whole
+// database on one thread and on two, each byte-exact against the native file
+// (or the pinned SHA-256), and the page module analyses a placement from the
+// bytes. Run by scripts/web-wasm.sh --test and by CTest where emscripten is.
+//   node --no-experimental-fetch smoke_test.mjs WASM_FOLDER [Зорвентала.dat] [--threads=1,2]
+import { createHash } from 'node:crypto';
+import { readFileSync, existsSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+
+const require = createRequire(import.meta.url);
+const DatabaseSha256 = '57e9ca9e';  // the start of the file's SHA-256, as every build has made it
+const args = process.argv.slice(2);
+const folder = path.resolve(args.find((a) => !a.startsWith('--')) ?? '.');
+const nativeFile = args.filter((a) => !a.startsWith('--'))[1];
+const threadsArg = args.find((a) => a.startsWith('--threads='));
+const threadCounts = threadsArg ? threadsArg.slice(10).split(',').map(Number) : [1, 2];
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures += 1;
+}
+
+const expectedSha = nativeFile && existsSync(nativeFile)
+  ? createHash('sha256').update(readFileSync(nativeFile)).digest('hex')
+  : null;
+
+async function load(name) {
+  const factory = require(path.join(folder, `${name}.js`));
+  return factory({ wasmBinary: readFileSync(path.join(folder, `${name}.wasm`)), locateFile: (f) => path.join(folder, f) });
+}
+
+let bytes = null;
+for (const threads of threadCounts) {
+  const name = threads > 1 ? 'zv-build-mt' : 'zv-build';
+  const module = await load(name);
+  let reports = 0;
+  const started = performance.now();
+  const result = module.build(threads, () => { reports += 1; });
+  const seconds = (performance.now() - started) / 1000;
+  check(result.ok, `${name}: the build on ${threads} thread(s) completes (${seconds.toFixed(1)} s, ${reports} progress reports)${result.ok ? '' : ': ' + result.error}`);
+  if (!result.ok) continue;
+  const view = module.bytes();
+  const sha = createHash('sha256').update(view).digest('hex');
+  check(expectedSha ? sha === expectedSha : sha.startsWith(DatabaseSha256), `${name}: SHA-256 ${sha.slice(0, 16)}… equals the native file's`);
+  check(reports > 0, `${name}: progress was reported`);
+  if (bytes === null) bytes = Uint8Array.from(view);
+  module.releaseBytes();
+}
+
+if (bytes === null && nativeFile && existsSync(nativeFile)) bytes = readFileSync(nativeFile);
+if (bytes !== null) {
+  const page = await load('zv-page');
+  const target = page.allocateDatabaseBytes();
+  const Chunk = 8 << 20;
+  for (let at = 0; at < bytes.length; at += Chunk) target.set(bytes.subarray(at, at + Chunk), at);
+  check(page.attach(), 'zv-page: the bytes are attached');
+  const analysis = JSON.parse(page.analyze('h5 f6 g6 h6 g7 h7 c8 e8 g8 h8'));
+  check(analysis.ok && analysis.distance === 3, `zv-page: h5 f6 g6 h6 g7 h7 c8 e8 g8 h8 is at distance 3 (${analysis.distance})`);
+  check(analysis.rows.length > 0 && analysis.rows[0].total === 3, 'zv-page: its best move leads to the goal in 3');
+}
+process.exit(failures === 0 ? 0 : 1);
