@@ -85,6 +85,14 @@ type BuildFactory = (options: { locateFile: (file: string) => string; mainScript
 // The engine's build module, a classic script beside the page in wasm/:
 // the threaded one when the page is cross-origin isolated.
 async function loadBuildModule(threads: number): Promise<BuildModule> {
+  try {
+    return await loadBuildModuleOf(threads);
+  } catch (error) {
+    if (threads > 1) return loadBuildModuleOf(1); // a site without the threaded module
+    throw error;
+  }
+}
+async function loadBuildModuleOf(threads: number): Promise<BuildModule> {
   const base = new URL('../wasm/', self.location.href).href;
   const name = threads > 1 ? 'zv-build-mt' : 'zv-build';
   try {

@@ -2,7 +2,7 @@
 // The page: a second face of the controller. It forwards the pointer, the
 // keys and the menus to the controller, then shows the controller's view and
 // carries out its requests (dialogs, the clipboard, the database's build).
-import { createController, distanceBuffer, type PageController, type View, type Request } from './model';
+import { createController, distanceTarget, engineLoaded, type PageController, type View, type Request } from './model';
 import { BoardHeight, BoardWidth, drawBoard } from './draw';
 import { chooseLanguage, currentLanguage, pt, setLanguage, tr, type Language } from './texts';
 import {
@@ -32,7 +32,7 @@ const form = $<HTMLFormElement>('dialog-form');
 
 let controller: PageController;
 let zoom = Number(localStorage.getItem('zoom')) || 100;
-let distances: Uint8Array | null = null;
+let distances: (() => Uint8Array) | null = null;
 let worker: Worker | null = null;
 let lastMenuKey = '';
 let lastRowsKey = '';
@@ -46,7 +46,10 @@ const state = {
   buildSeconds: 0,
   lastAnalysisMs: 0,
   stored: false,
+  recording: false, // the controller keeps a record of games
+  recordSaves: 0,
   errors: [] as string[],
+  engine: false, // the engine's page module is loaded
 };
 (window as unknown as { zorventala: unknown }).zorventala = {
   state,
@@ -474,7 +477,8 @@ let countsPerDistance: number[] | null = null;
 function statistics(): void {
   if (distances && !countsPerDistance) {
     const counts = new Array(256).fill(0);
-    for (let k = 0; k < distances.length; ++k) counts[distances[k]]++;
+    const bytes = distances();
+    for (let k = 0; k < bytes.length; ++k) counts[bytes[k]]++;
     while (counts.length && counts[counts.length - 1] === 0) counts.pop();
     countsPerDistance = counts;
   }
@@ -536,7 +540,7 @@ async function hashStored(): Promise<string> {
   return reply.kind === 'hash' ? reply.hex : '';
 }
 
-function attach(bytes: Uint8Array): void {
+function attach(bytes: () => Uint8Array): void {
   distances = bytes;
   controller.attachDistances(bytes);
   state.database = 'loaded';
@@ -549,17 +553,19 @@ async function loadStored(): Promise<boolean> {
   state.database = 'loading';
   render();
   const started = performance.now();
-  const bytes = distanceBuffer(DatabaseSize);
   try {
-    await readInto(file, bytes);
+    const target = distanceTarget(DatabaseSize);
+    await readInto(file, target.get);
+    target.attach();
+    state.loadSeconds = (performance.now() - started) / 1000;
+    state.stored = true;
+    attach(target.get);
   } catch (error) {
     state.errors.push(String(error));
     state.database = 'none';
+    render();
     return false;
   }
-  state.loadSeconds = (performance.now() - started) / 1000;
-  state.stored = true;
-  attach(bytes);
   return true;
 }
 
@@ -636,14 +642,15 @@ export async function useDatabaseFile(file: File): Promise<void> {
   if (file.size !== DatabaseSize) return message(pt('databaseTitle'), pt('notDatabase'));
   state.database = 'loading';
   render();
-  const bytes = distanceBuffer(DatabaseSize);
-  await readInto(file, bytes);
-  if (!looksLikeDatabase(bytes)) {
+  const target = distanceTarget(DatabaseSize);
+  await readInto(file, target.get);
+  if (!looksLikeDatabase(target.get())) {
     state.database = distances ? 'loaded' : 'none';
     render();
     return message(pt('databaseTitle'), pt('notDatabase'));
   }
-  attach(bytes);
+  target.attach();
+  attach(target.get);
   if (!(await storageRoot())) return message(pt('databaseTitle'), pt('noStore'));
   void requestPersistence();
   state.database = 'writing';
@@ -693,6 +700,7 @@ async function start(): Promise<void> {
   setLanguage(chooseLanguage(localStorage.getItem('language')));
   document.documentElement.lang = currentLanguage();
   controller = await createController();
+  state.engine = engineLoaded();
   openAddress();
   render();
   if ('serviceWorker' in navigator && location.protocol !== 'file:')

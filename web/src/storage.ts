@@ -30,11 +30,15 @@ export async function storedDatabase(): Promise<File | null> {
 // Slices of 16 MB: a few dozen reads, and never more than one slice held
 // beside the target.
 const Chunk = 16 << 20;
-export async function readInto(file: Blob, target: Uint8Array, progress?: (done: number) => void): Promise<void> {
-  if (file.size !== target.length) throw new Error(`the file has ${file.size} bytes, not ${target.length}`);
-  for (let offset = 0; offset < target.length; offset += Chunk) {
-    const end = Math.min(target.length, offset + Chunk);
-    target.set(new Uint8Array(await file.slice(offset, end).arrayBuffer()), offset);
+// target() is asked again for every slice: a view of a WebAssembly heap goes
+// stale when the heap grows.
+export async function readInto(file: Blob, target: () => Uint8Array, progress?: (done: number) => void): Promise<void> {
+  const size = target().length;
+  if (file.size !== size) throw new Error(`the file has ${file.size} bytes, not ${size}`);
+  for (let offset = 0; offset < size; offset += Chunk) {
+    const end = Math.min(size, offset + Chunk);
+    const slice = new Uint8Array(await file.slice(offset, end).arrayBuffer());
+    target().set(slice, offset);
     progress?.(end);
   }
 }

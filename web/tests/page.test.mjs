@@ -4,7 +4,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { DatabaseFile, launch, serve } from './browser.mjs';
 
@@ -74,15 +76,6 @@ test('the first visit offers the database; a file from disk is checked, stored a
   assert.equal(s.stored, true);
   assert.equal(await page.locator('dialog[open]').count(), 0, 'no offer once the file is stored');
   console.log(`next visit: the database read from storage in ${s.loadSeconds.toFixed(2)} s`);
-});
-
-test('the database is computed in the page and its SHA-256 is the native build\'s', { skip: !engineBuilt && 'the engine\'s WebAssembly is not in this site' }, async () => {
-  await page.goto(server.url);
-  await page.evaluate(() => navigator.storage.getDirectory().then((d) => d.removeEntry('Зорвентала.dat').catch(() => {})));
-  await page.reload();
-  await page.click('dialog[open] button[value=compute]');
-  await waitFor(() => window.zorventala.state.database === 'loaded', 300000);
-  assert.equal(await page.evaluate(() => window.zorventala.hash()), Sha256);
 });
 
 test('a position set up by clicks shows the distance, the table and its colours as the command line gives them', { skip: (!haveDatabase || !existsSync(Cli)) && 'needs the database and zorventala-cli' }, async () => {
@@ -172,4 +165,47 @@ test('after the first load the page works offline, and the service worker makes 
     await browser.context.setOffline(false);
     plain.close();
   }
+});
+
+test('a puzzle in play is recorded: it resumes after a reload, and the exported record opens with zorventala-cli history', { skip: (!haveDatabase || !existsSync(Cli)) && 'needs the database and zorventala-cli' }, async (t) => {
+  const start = cli('random', '--dir', DatabaseDir, '--distance', '5', '--seed', '3').trim();
+  const line = cli('solve', '--dir', DatabaseDir, start)
+    .split('\n')
+    .map((l) => /^([c-h][3-8])([c-h][3-8])/.exec(l.trim()))
+    .filter(Boolean);
+  await page.goto(`${server.url}#${start.replace(/ /g, '+')}`);
+  await waitFor(() => window.zorventala.state.database === 'loaded');
+  if (!(await page.evaluate(() => window.zorventala.state.recording))) {
+    t.skip('this controller keeps no record');
+    return;
+  }
+  await page.keyboard.press('p');
+  await drag(line[0][1], line[0][2]);
+  await drag(line[1][1], line[1][2]);
+  await page.waitForFunction(() => window.zorventala.state.recordSaves > 0);
+  await page.reload();
+  await waitFor(() => window.zorventala.state.database === 'loaded' && window.zorventala.view().mode === 'play');
+  const v = await view();
+  assert.equal(v.rows.length, 2, 'the two moves are back');
+  assert.equal(v.rows[0].move, line[0][1] + line[0][2]);
+
+  await page.click('#menubar .menu[data-menu=Game] button.title');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('button[data-command=ExportRecord]')]);
+  const path = join(mkdtempSync(join(tmpdir(), 'zv-record-')), 'record.sqlite');
+  await download.saveAs(path);
+  const history = cli('history', '--file', path, '--json').trim().split('\n').map((l) => JSON.parse(l));
+  const index = Number(cli('index', start).trim());
+  assert.ok(history.some((h) => h.index === index), 'the puzzle is in the exported record');
+});
+
+// Last: it replaces the stored file the tests above read.
+test('the database is computed in the page and its SHA-256 is the native build\'s', { skip: !engineBuilt && 'the engine\'s WebAssembly is not in this site' }, async () => {
+  await page.goto(server.url);
+  await page.evaluate(() => navigator.storage.getDirectory().then((d) => d.removeEntry('Зорвентала.dat').catch(() => {})));
+  await page.reload();
+  await page.click('dialog[open] button[value=compute]');
+  await waitFor(() => window.zorventala.state.database === 'loaded' || document.querySelector('dialog[open] pre'), 600000);
+  assert.equal(await page.evaluate(() => document.querySelector('dialog[open] pre')?.textContent ?? ''), '', 'no message');
+  assert.equal((await state()).database, 'loaded');
+  assert.equal(await page.evaluate(() => window.zorventala.hash()), Sha256);
 });

@@ -12,6 +12,18 @@ const BoardX = 10;
 const BoardY = 10;
 const Size = 40;
 
+// The engine's page module, when loaded: the analysis and the draw of a
+// puzzle are then the C++ engine's.
+export interface Engine {
+  analyze(squares: string): {
+    ok: boolean;
+    distance?: number;
+    rows?: { move: string; total: number }[];
+    bests?: { square: string; best: number }[];
+  };
+  randomAtDistance(distance: number): number;
+}
+
 interface PlayState {
   start: B.Position;
   startIndex: number;
@@ -29,7 +41,7 @@ interface PlayState {
 }
 
 export class MockController implements Controller {
-  private distances: Uint8Array | null = null;
+  private distances: (() => Uint8Array) | null = null;
   private history: B.Position[] = [B.emptyBoard()];
   private at = 0;
   private requests: Request[] = [];
@@ -45,7 +57,7 @@ export class MockController implements Controller {
   private lastBand = 3;
   private building = false;
 
-  constructor() {
+  constructor(private readonly engine: Engine | null = null) {
     this.analyze();
   }
 
@@ -53,10 +65,10 @@ export class MockController implements Controller {
     return this.history[this.at];
   }
   private dist(p: B.Position): number {
-    return this.distances ? this.distances[B.rankPosition(p)] : 0;
+    return this.distances ? this.distances()[B.rankPosition(p)] : 0;
   }
 
-  attachDistances(bytes: Uint8Array | null): void {
+  attachDistances(bytes: (() => Uint8Array) | null): void {
     this.distances = bytes;
     this.analyze();
   }
@@ -102,6 +114,7 @@ export class MockController implements Controller {
       this.caption = tr('Messages', 'Число фишек не равно 10');
       return;
     }
+    if (this.engine && this.distances) return this.analyzeByEngine(p);
     const d = this.dist(p);
     this.caption = String(d);
     const moves = B.generateMoves(p);
@@ -118,6 +131,20 @@ export class MockController implements Controller {
       const q = B.squareOfCell(m.from);
       if (total < 99 && (this.numbers[q] === null || total < (this.numbers[q] as number))) this.numbers[q] = total;
     }
+    this.selectedRow = this.rows.length ? 0 : -1;
+  }
+
+  private analyzeByEngine(p: B.Position): void {
+    const a = (this.engine as Engine).analyze(B.positionText(p));
+    if (!a.ok || a.distance === undefined) return;
+    const d = a.distance;
+    this.caption = String(d);
+    this.rows = (a.rows ?? []).map((r) => ({
+      move: r.move,
+      total: String(r.total),
+      kind: r.total === d ? 'optimal' : r.total === d + 1 ? 'losesOne' : 'losesMore',
+    }));
+    for (const b of a.bests ?? []) this.numbers[B.squareOfName(b.square)] = b.best;
     this.selectedRow = this.rows.length ? 0 : -1;
   }
 
@@ -269,7 +296,15 @@ export class MockController implements Controller {
 
   private newPuzzle(distance: number): void {
     if (!this.distances) return this.message(tr('Messages', 'База данных не загружена: расстояния неизвестны.'));
-    const bytes = this.distances;
+    if (this.engine) {
+      const index = this.engine.randomAtDistance(distance);
+      if (index < 0) return this.message(tr('Messages', 'В базе данных нет позиций на расстоянии %1.', distance));
+      this.leavePlay();
+      this.change(B.unrankPosition(index));
+      this.startPlay();
+      return;
+    }
+    const bytes = this.distances();
     const start = Math.floor(Math.random() * bytes.length);
     for (let k = 0; k < bytes.length; ++k) {
       const i = (start + k) % bytes.length;

@@ -87,7 +87,8 @@ export interface Controller {
   answer(id: string, value: string): void;
   view(): View;
   takeRequests(): Request[];
-  attachDistances(bytes: Uint8Array | null): void;
+  // The database's bytes, asked for anew at each use (a heap may move).
+  attachDistances(bytes: (() => Uint8Array) | null): void;
   // "#…" addresses: squares or an index.
   setPosition(text: string): boolean;
   startPlay(): void;
