@@ -8,12 +8,15 @@ import { DatabaseName } from './storage';
 export type WorkerRequest =
   | { kind: 'store'; source: Blob } // a file given from disk, written as it is
   | { kind: 'build'; threads: number }
-  | { kind: 'hash' };
+  | { kind: 'hash' }
+  | { kind: 'read' }; // the stored file, in chunks handed over to the page
 export type WorkerReply =
   | { kind: 'progress'; stage: 'build' | 'write' | 'hash'; done: number; total: number }
   | { kind: 'stored' }
   | { kind: 'built'; seconds: number; threads: number }
   | { kind: 'hash'; hex: string }
+  | { kind: 'chunk'; offset: number; bytes: Uint8Array }
+  | { kind: 'read'; size: number }
   | { kind: 'error'; text: string };
 
 const post = (reply: WorkerReply, transfer: Transferable[] = []) => (self as unknown as Worker).postMessage(reply, transfer);
@@ -110,9 +113,36 @@ function* copiedSlices(bytes: Uint8Array, size = 8 << 20): Iterable<Uint8Array> 
   for (let at = 0; at < bytes.length; at += size) yield bytes.slice(at, Math.min(bytes.length, at + size));
 }
 
+// A sync access handle reads the file in this thread, without the round
+// trips of a Blob; each chunk's buffer is handed over, not copied.
+async function readStored(): Promise<number> {
+  const root = await navigator.storage.getDirectory();
+  const handle = await (await root.getFileHandle(DatabaseName)).createSyncAccessHandle();
+  try {
+    const size = handle.getSize();
+    const chunk = 16 << 20;
+    for (let offset = 0; offset < size; offset += chunk) {
+      const bytes = new Uint8Array(Math.min(chunk, size - offset));
+      for (let read = 0; read < bytes.length; ) {
+        const n = handle.read(bytes.subarray(read), { at: offset + read });
+        if (n <= 0) throw new Error('the stored file was cut short');
+        read += n;
+      }
+      post({ kind: 'chunk', offset, bytes }, [bytes.buffer]);
+    }
+    return size;
+  } finally {
+    handle.close();
+  }
+}
+
 self.onmessage = async (event: MessageEvent<WorkerRequest>) => {
   const request = event.data;
   try {
+    if (request.kind === 'read') {
+      post({ kind: 'read', size: await readStored() });
+      return;
+    }
     if (request.kind === 'store') {
       await storeChunks(streamOf(request.source), request.source.size);
       post({ kind: 'stored' });

@@ -520,12 +520,17 @@ function newWorker(): Worker {
   // A classic worker: the engine's modules are classic scripts it imports.
   return new Worker(new URL('./db-worker.ts', import.meta.url));
 }
-function talk(request: WorkerRequest, onProgress?: (r: Extract<WorkerReply, { kind: 'progress' }>) => void): Promise<WorkerReply> {
+function talk(
+  request: WorkerRequest,
+  onProgress?: (r: Extract<WorkerReply, { kind: 'progress' }>) => void,
+  onChunk?: (r: Extract<WorkerReply, { kind: 'chunk' }>) => void,
+): Promise<WorkerReply> {
   worker?.terminate();
   const w = (worker = newWorker());
   return new Promise((resolve) => {
     w.onmessage = (e: MessageEvent<WorkerReply>) => {
       if (e.data.kind === 'progress') return onProgress?.(e.data);
+      if (e.data.kind === 'chunk') return onChunk?.(e.data);
       w.terminate();
       if (worker === w) worker = null;
       resolve(e.data);
@@ -555,7 +560,13 @@ async function loadStored(): Promise<boolean> {
   const started = performance.now();
   try {
     const target = distanceTarget(DatabaseSize);
-    await readInto(file, target.get);
+    let read = 0;
+    const reply = await talk({ kind: 'read' }, undefined, (c) => {
+      target.get().set(c.bytes, c.offset);
+      read += c.bytes.length;
+    });
+    // Where the Worker cannot read it (no sync access handle), the page does.
+    if (reply.kind !== 'read' || read !== DatabaseSize) await readInto(file, target.get);
     target.attach();
     state.loadSeconds = (performance.now() - started) / 1000;
     state.stored = true;
