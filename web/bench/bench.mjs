@@ -19,6 +19,7 @@ import { DatabaseFile, Executable, Flags, serve } from '../tests/browser.mjs';
 const dist = fileURLToPath(new URL('../dist', import.meta.url));
 const cli = fileURLToPath(new URL('../../build/bin/zorventala-cli', import.meta.url));
 const engineBuilt = existsSync(join(dist, 'wasm', 'zv-build.js'));
+const threadedBuilt = existsSync(join(dist, 'wasm', 'zv-build-mt.js'));
 
 function gzippedSize() {
   let total = 0;
@@ -98,15 +99,26 @@ async function main() {
     await page.waitForFunction(() => window.zorventala?.state.ready);
 
     if (engineBuilt) {
+      // The first visit's offer is put aside; the builds come from the page's hook.
+      await page.click('dialog[open] button[value=later]');
       const nativeDir = mkdtempSync(join(tmpdir(), 'zv-native-'));
-      for (const threads of [2, 1]) {
+      for (const threads of threadedBuilt ? [2, 1] : [1]) {
         const t = process.hrtime.bigint();
-        execFileSync(cli, ['build', '--dir', nativeDir, '--threads', String(threads)], { stdio: 'ignore' });
+        // One thread natively: the build pinned to one core (its file's write included).
+        const command = threads === 1 ? ['taskset', ['-c', '0', cli, 'build', '--dir', nativeDir]] : [cli, ['build', '--dir', nativeDir]];
+        execFileSync(command[0], command[1], { stdio: 'ignore' });
         const native = Number(process.hrtime.bigint() - t) / 1e9;
         rmSync(join(nativeDir, 'Зорвентала.dat'), { force: true });
         memory.reset();
-        const seconds = await page.evaluate((n) => window.zorventala.buildForBenchmark(n), threads);
-        results[`build${threads}`] = { browserSeconds: seconds, nativeSeconds: native, ratio: seconds / native, peakTabMB: memory.peak(), afterMB: memory.now() };
+        const timing = await page.evaluate((n) => window.zorventala.buildForBenchmark(n), threads);
+        results[`build${threads}`] = {
+          browserBuildSeconds: timing.buildSeconds.toFixed(2),
+          browserWallSeconds: timing.wallSeconds.toFixed(2),
+          nativeSeconds: native.toFixed(2),
+          ratio: (timing.buildSeconds / native).toFixed(2),
+          peakTabMB: memory.peak().toFixed(0),
+          afterMB: memory.now().toFixed(0),
+        };
       }
       rmSync(nativeDir, { recursive: true, force: true });
     } else {

@@ -562,8 +562,9 @@ async function loadStored(): Promise<boolean> {
     const target = distanceTarget(DatabaseSize);
     let read = 0;
     const reply = await talk({ kind: 'read' }, undefined, (c) => {
-      target.get().set(c.bytes, c.offset);
-      read += c.bytes.length;
+      target.get().set(c.bytes.subarray(0, c.length), c.offset);
+      read += c.length;
+      worker?.postMessage({ kind: 'return', bytes: c.bytes } satisfies WorkerRequest, [c.bytes.buffer]);
     });
     // Where the Worker cannot read it (no sync access handle), the page does.
     if (reply.kind !== 'read' || read !== DatabaseSize) await readInto(file, target.get);
