@@ -39,8 +39,9 @@ function gzippedSize() {
   return { raw, total };
 }
 
-// The resident memory of the renderer processes of the browser whose
-// profile folder is given, in MB: the tab, its workers included.
+// The resident memory of the tab, in MB: the largest renderer process of the
+// browser whose profile folder is given (the page's; its Workers are threads
+// of it). The others are a spare renderer and the service worker's.
 function rendererMegabytes(profile) {
   const parentOf = (pid) => Number(/PPid:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
   const cmdline = (pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8');
@@ -56,7 +57,7 @@ function rendererMegabytes(profile) {
         if (cmdline(ancestor).includes(profile)) ours = true;
       }
       if (!ours) continue;
-      total += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024;
+      total = Math.max(total, Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024);
     } catch {
       /* the process went away */
     }
