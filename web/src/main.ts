@@ -79,6 +79,7 @@ function scale(): number {
 }
 
 function render(): void {
+  if (!controller) return; // a resize before start-up has made it
   const started = performance.now();
   const view = controller.view();
   document.title = view.caption || 'Зорвентала';
