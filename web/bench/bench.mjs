@@ -113,6 +113,7 @@ async function main() {
         memory.reset();
         const timing = await page.evaluate((n) => window.zorventala.buildForBenchmark(n), threads);
         results[`build${threads}`] = {
+          threadsUsed: timing.threads,
           browserBuildSeconds: timing.buildSeconds.toFixed(2),
           browserWallSeconds: timing.wallSeconds.toFixed(2),
           nativeSeconds: native.toFixed(2),

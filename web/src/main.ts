@@ -60,7 +60,7 @@ const state = {
     const started = performance.now();
     const reply = await talk({ kind: 'build', threads });
     if (reply.kind !== 'built') throw new Error(reply.kind === 'error' ? reply.text : reply.kind);
-    return { wallSeconds: (performance.now() - started) / 1000, buildSeconds: reply.seconds };
+    return { wallSeconds: (performance.now() - started) / 1000, buildSeconds: reply.seconds, threads: reply.threads };
   },
 };
 
