@@ -357,9 +357,13 @@ void TController::Run(CommandId id) {
       return;
     case CommandId::ShowOptimalLine:
       return ShowOptimalLine();
-    case CommandId::CopyPosition:
-      return Queue({.kind = RequestKind::Copy, .text = SquaresText(playing_ ? game_.Position() : model_.Position())});
+    case CommandId::CopyPosition: {
+      const std::string text = SquaresText(playing_ ? game_.Position() : model_.Position());
+      if (clipboard_ != nullptr) return clipboard_->SetText(text);
+      return Queue({.kind = RequestKind::Copy, .text = text});
+    }
     case CommandId::PastePosition:
+      if (clipboard_ != nullptr) return Paste(clipboard_->Text());
       return Queue({.kind = RequestKind::Paste});
     case CommandId::ClearBoard:
       if (!model_.ChangePosition(EmptyBoard)) return Beep();
@@ -418,9 +422,6 @@ void TController::Paste(std::string_view text) {
 
 void TController::Refuse(Refusal refusal, int distance) {
   if (refusal == Refusal::NoDatabase) return OfferBuild(RefusalText(refusal, distance));
-  // The table stays when the board holds no placement; playing its rows
-  // would be playing another position's moves.
-  if (refusal == Refusal::NotAPlacement || refusal == Refusal::TableOutOfDate) return Beep();
   const std::string text = RefusalText(refusal, distance);
   if (text.empty()) return Beep();
   Message(Tr("Controller", ProgramTitle), text);
@@ -447,6 +448,8 @@ bool TController::RefreshStaleTable() {
 void TController::PlayRow(int row) {
   // The row the user chose belongs to a table no longer shown.
   if (RefreshStaleTable()) return Beep();
+  // The table stays when the board holds no placement: its rows are another
+  // position's moves.
   if (PieceCount(model_.Position()) != PiecesInPlacement) return Beep();
   const Refusal refusal = model_.PlayRow(static_cast<std::size_t>(row));
   if (refusal != Refusal::None) return Refuse(refusal);
@@ -513,10 +516,14 @@ void TController::DrawPuzzle(int distance) {
 // ---------------------------------------------------------------------------
 // Play
 
-bool TController::Unfinished() const { return playing_ && !game_.AtGoal() && recorder_.InPlay(); }
+bool TController::Unfinished() const {
+  // A puzzle only looked at is not given up: nothing was tried on it.
+  const bool tried = game_.MovesPlayed() > 0 || !game_.Replayable().empty() || game_.Hints() > 0;
+  return playing_ && !game_.AtGoal() && tried;
+}
 
 void TController::LeaveUnfinished(std::function<void()> then) {
-  if (!playing_ || game_.AtGoal()) return then();
+  if (!Unfinished()) return then();
   Ask(Tr("Controller", LeaveTitle),
       Tr("Controller", QT_TRANSLATE_NOOP("Controller", "Задача не решена. Сдаться и оставить её?")),
       Tr("Controller", QT_TRANSLATE_NOOP("Controller", "В журнале задача будет отмечена как брошенная.")),

@@ -66,6 +66,15 @@ class TSettingsStore {
   virtual void Write(const TSettings& settings) = 0;
 };
 
+// The face's clipboard, when it can be read at once (the window's). Without
+// one, copying and pasting go through RequestKind::Copy and Paste.
+class TClipboard {
+ public:
+  virtual ~TClipboard() = default;
+  virtual std::string Text() = 0;
+  virtual void SetText(std::string_view text) = 0;
+};
+
 // What the controller asks of the face.
 enum class RequestKind {
   Beep,
@@ -182,6 +191,8 @@ class TController {
  public:
   // settings may be nullptr: the defaults, nothing remembered.
   explicit TController(TSettingsStore* settings = nullptr);
+  // nullptr: through requests.
+  void SetClipboard(TClipboard* clipboard) { clipboard_ = clipboard; }
   ~TController();
   TController(const TController&) = delete;
   TController& operator=(const TController&) = delete;
@@ -311,6 +322,7 @@ class TController {
   enum class StatusKind { None, BuildDone };
 
   TSettingsStore* settingsStore_ = nullptr;
+  TClipboard* clipboard_ = nullptr;
   TSettings settings_;
   std::string settingsProblem_;
   Language shown_ = Language::Russian;

@@ -269,6 +269,45 @@
     </message>
 </context>
 <context>
+    <name>Controller</name>
+    <message>
+        <source>Зорвентала</source>
+        <translation>Zorventala</translation>
+    </message>
+    <message>
+        <source>Нет базы данных</source>
+        <translation>No database</translation>
+    </message>
+    <message>
+        <source>Задача не решена</source>
+        <translation>Puzzle not solved</translation>
+    </message>
+    <message>
+        <source>Журнал задач</source>
+        <translation>Puzzle record</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Задача не решена. Сдаться и оставить её?</source>
+        <translation>The puzzle is not solved. Give it up and leave it?</translation>
+    </message>
+    <message>
+        <source>В журнале задача будет отмечена как брошенная.</source>
+        <translation>The record will mark it as given up.</translation>
+    </message>
+    <message>
+        <source>База данных рассчитана за %1.</source>
+        <translation>Database computed in %1.</translation>
+    </message>
+    <message>
+        <source>Щёлкайте по клеткам, чтобы поставить фишки, или нажмите Ctrl+N для новой задачи.</source>
+        <translation>Click squares to place pieces, or press Ctrl+N for a puzzle.</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source>Зорвентала</source>
@@ -781,6 +820,16 @@
         <source>Позиций</source>
         <translation>Positions</translation>
     </message>
+    <message>
+        <source>брошена</source>
+        <translation>given up</translation>
+    </message>
+    <message>
+        <source>Брошено нерешёнными: %1.
+</source>
+        <translation>Given up unsolved: %1.
+</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -795,10 +844,6 @@
         <translation>Zorventala %1
 
 The distances to the goal of all 254 186 856 placements of ten pieces on the 6×6 board: analysis of a position and play.</translation>
-    </message>
-    <message>
-        <source>Язык окна сменится при следующем запуске программы.</source>
-        <translation>The window&apos;s language changes when the program starts next.</translation>
     </message>
     <message>
         <source>Игра</source>

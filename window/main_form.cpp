@@ -182,8 +182,13 @@ void TQtSettingsStore::Write(const TSettings& settings) {
   stored.setValue(Latin1(PuzzleBandSettingKey), BandSetting(settings.puzzleBand));
 }
 
+std::string TQtClipboard::Text() { return ui::ClipboardText(); }
+
+void TQtClipboard::SetText(std::string_view text) { ui::SetClipboardText(text); }
+
 TForm1::TForm1(BuildFunction build) : controller_(&settingsStore_), builder_(std::move(build)) {
   controller_.SetShownLanguage(ShownLanguage());
+  controller_.SetClipboard(&clipboard_);
   setFont(ui::WindowFont());
   QPalette face = palette();
   const ui::TColor buttonFace = ui::ButtonFaceColor();

@@ -71,6 +71,13 @@ class TQtSettingsStore : public TSettingsStore {
   void Write(const TSettings& settings) override;
 };
 
+// The system's clipboard.
+class TQtClipboard : public TClipboard {
+ public:
+  std::string Text() override;
+  void SetText(std::string_view text) override;
+};
+
 class TForm1 : public ui::TForm {
   Q_DECLARE_TR_FUNCTIONS(TForm1)
 
@@ -142,6 +149,7 @@ class TForm1 : public ui::TForm {
   void ShowStatistics();
 
   TQtSettingsStore settingsStore_;
+  TQtClipboard clipboard_;
   TController controller_;
   TDatabaseBuilder builder_;
   bool firstActivation_ = false;

@@ -66,6 +66,7 @@ QString Outcome(const PuzzleEntry& puzzle) {
   if (puzzle.solved)
     return puzzle.movesLost == 0 ? Tr(QT_TRANSLATE_NOOP("Statistics", "решена оптимально"))
                                  : Tr(QT_TRANSLATE_NOOP("Statistics", "решена"));
+  if (puzzle.state == PuzzleState::GivenUp) return Tr(QT_TRANSLATE_NOOP("Statistics", "брошена"));
   if (puzzle.state == PuzzleState::Ended) return Tr(QT_TRANSLATE_NOOP("Statistics", "не решена"));
   return Tr(QT_TRANSLATE_NOOP("Statistics", "не закончена"));
 }
@@ -145,6 +146,7 @@ void TStatisticsWindow::Show(const RecordStatistics& s, const std::vector<int64_
                         .arg(s.played)
                         .arg(s.solved)
                         .arg(s.optimal);
+  if (s.givenUp > 0) summary += Tr(QT_TRANSLATE_NOOP("Statistics", "Брошено нерешёнными: %1.\n")).arg(s.givenUp);
   summary += Tr(QT_TRANSLATE_NOOP("Statistics", "Оптимальных решений подряд: сейчас %1, лучшая серия %2.\n"))
                  .arg(s.currentStreak)
                  .arg(s.bestStreak);

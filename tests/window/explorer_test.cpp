@@ -173,11 +173,15 @@ class ExplorerTest : public WindowHarness {
         }
       return p;
     }();
+    // The old table stays, and a row of it only beeps.
+    const int beepsBefore = beeps_;
     Click(form, GridCell(form, 0));
     Key(form, Qt::Key_Return);
     QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(form, GridCell(form, 1)));
+    QCoreApplication::processEvents();
     QCOMPARE(form.Model().Position(), nine);
-    QCOMPARE(messages_, std::vector<std::string>(2, "Число фишек не равно 10"));
+    QVERIFY(messages_.empty());
+    QCOMPARE(beeps_, beepsBefore + 2);
 
     // Without a database the table still lists the moves and they can be played.
     TForm1 bare;
@@ -586,8 +590,8 @@ class ExplorerTest : public WindowHarness {
       QCOMPARE(form.StringGrid1->RowColor(row), std::optional<TColor>(LosesMoreRowColor));
   }
 
-  // With no database the features that need distances say so; the table is
-  // not coloured as if its zeros were distances.
+  // With no database the features that need distances say so and offer to
+  // compute it; the table is not coloured as if its zeros were distances.
   void refusalsWithoutDatabase() {
     TForm1 form;
     StartWithoutDatabase(form);
@@ -601,7 +605,8 @@ class ExplorerTest : public WindowHarness {
     Key(form, Qt::Key_L);
     Key(form, Qt::Key_H);
     Key(form, Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(messages_, std::vector<std::string>(4, "База данных не загружена: расстояния неизвестны."));
+    QVERIFY(messages_.empty());
+    QCOMPARE(questions_, std::vector<std::string>(5, "Расчитать базу данных?"));  // the start's, then each key's
     QVERIFY(texts_.empty());
     QVERIFY(puzzleRanges_.empty());
     QVERIFY(form.Model().HintCells().empty());

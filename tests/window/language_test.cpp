@@ -150,8 +150,8 @@ class LanguageTest : public WindowHarness {
     }
   }
 
-  // English chosen in the menu under a Russian locale: the window says when
-  // it changes, and the next start is in English.
+  // English chosen in the menu under a Russian locale: the window speaks it
+  // at once (menus, caption, status line), and the next start is in English.
   void choiceInTheMenuOutlivesARestart() {
     StartIn("ru_RU.UTF-8");
     {
@@ -162,10 +162,16 @@ class LanguageTest : public WindowHarness {
       const QString english = QString::fromUtf8("Вид/Язык/English");
       QVERIFY(entries.contains(russian) && entries.contains(english));
       QVERIFY(entries[russian]->isChecked() && !entries[english]->isChecked());
+      Click(form, SquareCentre(1));
+      QCOMPARE(QString::fromStdString(form.Caption()), QString::fromUtf8("Число фишек не равно 10"));
       entries[english]->trigger();
-      QVERIFY(!entries[russian]->isChecked() && entries[english]->isChecked());
-      QCOMPARE(messages_, std::vector<std::string>{"Язык окна сменится при следующем запуске программы."});
-      QCOMPARE(MenuTitles(form).front(), QString::fromUtf8("Игра"));  // until then
+      QVERIFY(messages_.empty());
+      QCOMPARE(ShownLanguage(), Language::English);
+      QCOMPARE(MenuTitles(form).front(), QStringLiteral("Game"));
+      QCOMPARE(QString::fromStdString(form.Caption()), QStringLiteral("Not 10 pieces"));
+      entries = MenuEntries(form);
+      QVERIFY(!entries[QString::fromUtf8("View/Language/Русский")]->isChecked());
+      QVERIFY(entries[QStringLiteral("View/Language/English")]->isChecked());
     }
     StartIn("ru_RU.UTF-8");
     QCOMPARE(ShownLanguage(), Language::English);
@@ -180,7 +186,8 @@ class LanguageTest : public WindowHarness {
     // Back to Russian, the choice the system would have made: saved all the same.
     messages_.clear();
     entries[QString::fromUtf8("View/Language/Русский")]->trigger();
-    QCOMPARE(messages_, std::vector<std::string>{"The window's language changes when the program starts next."});
+    QVERIFY(messages_.empty());
+    QCOMPARE(MenuTitles(form).front(), QString::fromUtf8("Игра"));
     StartIn("en_US.UTF-8");
     QCOMPARE(ShownLanguage(), Language::Russian);
   }

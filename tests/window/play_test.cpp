@@ -27,6 +27,10 @@
 #include "window/play_view.h"
 
 namespace zv {
+
+// Asked before an unfinished puzzle is left.
+inline const std::string LeaveQuestion = "Задача не решена. Сдаться и оставить её?";
+
 namespace {
 
 using ui::TColor;
@@ -238,7 +242,13 @@ class PlayTest : public WindowHarness {
     QCOMPARE(WhitePixelsOnPiece(Grab(form), second.to), 0);
     QCOMPARE(form.Model().Position(), start);  // the analysis board waits
 
+    // Leaving the unfinished puzzle asks first: "No" stays in play.
     Key(form, Qt::Key_P);
+    QCOMPARE(questions_, std::vector<std::string>{LeaveQuestion});
+    QVERIFY(form.Playing());
+    answer_ = true;
+    Key(form, Qt::Key_P);
+    QCOMPARE(questions_.size(), std::size_t{2});
     QVERIFY(!form.Playing());
     const TPosition now = Apply(Apply(start, first), second);
     QCOMPARE(form.Model().Position(), now);
@@ -567,7 +577,9 @@ class PlayTest : public WindowHarness {
     const SquareMove first = MoveTo(start, 2);
     ClickClick(form, first);
     puzzleAnswer_ = 2;
+    answer_ = true;  // to leaving the puzzle begun
     Key(form, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(questions_, std::vector<std::string>{LeaveQuestion});
     QVERIFY(form.Playing());
     QCOMPARE(FixtureDistance(form.Game().StartPosition()), 2);
     QCOMPARE(form.Caption(), std::string("Ходов: 0"));

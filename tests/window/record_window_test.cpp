@@ -199,8 +199,11 @@ class RecordWindowTest : public WindowHarness {
       Key(form, Qt::Key_Y, Qt::ControlModifier);
       QCOMPARE(form.Game().MovesPlayed(), 2);
       QCOMPARE(form.Caption(), std::string("Ходов: 2"));
-      // Left for analysis, the puzzle ends: nothing to resume after this window.
+      // Left for analysis, the puzzle is given up: nothing to resume after
+      // this window.
+      answer_ = true;
       Key(form, Qt::Key_P);
+      QCOMPARE(questions_, std::vector<std::string>{"Задача не решена. Сдаться и оставить её?"});
       QVERIFY(!form.Playing());
       form.close();
     }
@@ -210,7 +213,7 @@ class RecordWindowTest : public WindowHarness {
     QCOMPARE(form.Caption(), std::string(InitialCaption));
     const std::vector<PuzzleEntry> rows = ReadRecord(RecordPath());
     QCOMPARE(rows.size(), std::size_t{1});
-    QCOMPARE(rows[0].state, PuzzleState::Ended);
+    QCOMPARE(rows[0].state, PuzzleState::GivenUp);
     QCOMPARE(rows[0].moves.size(), std::size_t{2});
     QCOMPARE(rows[0].hints, 1);
   }

@@ -46,6 +46,8 @@ val Build(int threads, val onProgress) {
   answer.set("seconds", result.seconds);
   answer.set("threads", result.threads);
   answer.set("levels", static_cast<int>(result.countPerDistance.size()));
+  // The placement the window shows after a build: the last of the farthest.
+  answer.set("lastIndex", result.completed ? zv::RankPosition(result.lastPosition) : -1);
   return answer;
 }
 

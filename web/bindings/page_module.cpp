@@ -1,22 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page module: the analysis of the page's board, reading the database's
-// bytes that JavaScript copies into this module's heap (no packed copy).
-// Requests and answers cross as JSON text (web/src/engine/ has their types).
+// The page module: the controller behind the page, with the record and
+// SQLite, reading the database's bytes that JavaScript copies into this
+// module's heap (no packed copy). The view, the requests and the answers
+// cross as JSON text (web/src/engine/ has their types).
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 
-#include "board/moves.h"
 #include "board/placement_set.h"
 #include "board/position.h"
 #include "board/position_index.h"
 #include "board/position_text.h"
-#include "database/analysis.h"
+#include "controller/controller.h"
+#include "controller/distances.h"
+#include "controller/help_text.h"
+#include "controller/window_language.h"
+#include "web/bindings/controller_json.h"
 #include "web/bindings/web_translate.h"
 
 namespace {
@@ -26,26 +32,161 @@ using nlohmann::json;
 
 constexpr std::size_t DatabaseSize = static_cast<std::size_t>(zv::PositionCount);
 
-uint8_t* databaseBytes = nullptr;
-bool attached = false;
+// The settings as the page keeps them (localStorage): read from the JSON the
+// page gave at start, written back as JSON the page takes.
+class WebSettingsStore : public zv::TSettingsStore {
+ public:
+  std::string Read(zv::TSettings& settings) override {
+    zv::web::ReadSettingsJson(stored_, settings);
+    return {};
+  }
+  void Write(const zv::TSettings& settings) override {
+    stored_ = zv::web::SettingsJson(settings);
+    changed_ = true;
+  }
+  void Give(const json& stored) { stored_ = stored; }
+  // The settings' JSON when they changed since the last call, else "".
+  std::string Take() {
+    if (!changed_) return {};
+    changed_ = false;
+    return stored_.dump();
+  }
+
+ private:
+  json stored_ = json::object();
+  bool changed_ = false;
+};
+
+struct Page {
+  WebSettingsStore settings;
+  zv::TController controller{&settings};
+  uint8_t* databaseBytes = nullptr;
+  std::unique_ptr<zv::TDistances> analysisDistances;  // for analyze(), beside the controller's
+};
+
+Page& ThePage() {
+  static Page page;
+  return page;
+}
+
+// --- The database's bytes.
 
 // The array JavaScript fills with the file's bytes, in chunks, before
-// Attach: a view of the heap, valid until the heap grows (fill it at once).
+// attachDatabase: a view of the heap, valid until the heap grows (fill it at once).
 val AllocateDatabaseBytes() {
-  if (databaseBytes == nullptr) databaseBytes = static_cast<uint8_t*>(std::calloc(DatabaseSize, 1));
-  if (databaseBytes == nullptr) return val::null();
-  return val(emscripten::typed_memory_view(DatabaseSize, databaseBytes));
+  Page& page = ThePage();
+  if (page.databaseBytes == nullptr) page.databaseBytes = static_cast<uint8_t*>(std::calloc(DatabaseSize, 1));
+  if (page.databaseBytes == nullptr) return val::null();
+  return val(emscripten::typed_memory_view(DatabaseSize, page.databaseBytes));
 }
 
+std::span<const uint8_t> HeldBytes(double length) {
+  const Page& page = ThePage();
+  if (page.databaseBytes == nullptr || !(length > 0)) return {};
+  return {page.databaseBytes, std::min(DatabaseSize, static_cast<std::size_t>(length))};
+}
+
+// The bytes are in (length of them: fewer than the file's read as 0); the
+// controller's LoadDatabase request is answered. Without bytes (length 0),
+// the database could not be read.
+void AttachDatabase(double length) {
+  Page& page = ThePage();
+  const std::span<const uint8_t> bytes = HeldBytes(length);
+  zv::LoadResult loaded;
+  loaded.found = !bytes.empty();
+  loaded.fileSize = bytes.size();
+  page.analysisDistances = bytes.empty() ? nullptr : zv::ByteDistances(bytes);
+  page.controller.AttachDistances(bytes.empty() ? nullptr : zv::ByteDistances(bytes), loaded);
+}
+
+// attachDatabase of the whole file; false without the array.
 bool Attach() {
-  attached = databaseBytes != nullptr;
-  return attached;
+  if (ThePage().databaseBytes == nullptr) return false;
+  AttachDatabase(static_cast<double>(DatabaseSize));
+  return true;
 }
 
-int DistanceOf(int32_t index) { return attached ? databaseBytes[static_cast<std::size_t>(index)] : 0; }
+// --- Start-up and language.
+
+// {"recordFile": path or null, "databaseFound": bool, "settings": {...},
+//  "version": "1.0.0", "active": bool}
+void Start(const std::string& options) {
+  Page& page = ThePage();
+  const json given = json::parse(options, nullptr, false);
+  if (given.is_object() && given.contains("settings")) page.settings.Give(given["settings"]);
+  zv::TStartup startup;
+  startup.folder = "/database";
+  startup.userFolder = true;
+  if (given.is_object()) {
+    startup.databaseFound = given.value("databaseFound", false);
+    if (const auto record = given.find("recordFile"); record != given.end() && record->is_string())
+      startup.recordFile = record->get<std::string>();
+    startup.windowActive = given.value("active", true);
+    startup.version = given.value("version", std::string());
+  }
+  page.controller.Start(startup);
+}
+
+// The window's texts in a language ("en", "ru"), for the controller and the
+// page; false for another.
+bool SetLanguage(const std::string& code) {
+  const std::optional<zv::Language> language = zv::LanguageOfCode(code);
+  if (!language) return false;
+  zv::web::InstallTranslation(code);
+  ThePage().controller.SetShownLanguage(*language);
+  return true;
+}
+
+std::string TranslateText(const std::string& context, const std::string& source, int n) {
+  return zv::web::TranslateText(context.c_str(), source.c_str(), n);
+}
+
+// --- Input and output.
+
+void Press(int x, int y) { ThePage().controller.Press(x, y); }
+void Move(int x, int y) { ThePage().controller.Move(x, y); }
+void Release(int x, int y) { ThePage().controller.Release(x, y); }
+bool Key(const std::string& key) { return ThePage().controller.Key(key); }
+void Command(int id) {
+  if (id >= 0 && id <= static_cast<int>(zv::CommandId::PutDown))
+    ThePage().controller.Command(static_cast<zv::CommandId>(id));
+}
+void SelectRow(int row) { ThePage().controller.SelectRow(row); }
+void DoubleClickRow(int row) { ThePage().controller.DoubleClickRow(row); }
+void Paste(const std::string& text) { ThePage().controller.Paste(text); }
+void Answer(int id, int button, int number) { ThePage().controller.Answer(id, button, number); }
+void PlayAgain(int index) { ThePage().controller.PlayAgain(index); }
+void SetZoom(int percent) { ThePage().controller.SetZoom(percent); }
+void SetActive(bool active) { ThePage().controller.SetActive(active); }
+void Close() { ThePage().controller.Close(); }
+
+void BuildProgress(int level, double settled, double seconds) {
+  ThePage().controller.BuildProgress(level, static_cast<int64_t>(settled), seconds);
+}
+void BuildFinished(const std::string& result) {
+  ThePage().controller.BuildFinished(zv::web::BuildResultOfJson(json::parse(result, nullptr, false)));
+}
+
+std::string View() { return zv::web::ViewJson(ThePage().controller.View()).dump(); }
+void ViewShown() { ThePage().controller.ViewShown(); }
+std::string TakeRequests() { return zv::web::RequestsJson(ThePage().controller.TakeRequests()).dump(); }
+std::string TakeSettings() { return ThePage().settings.Take(); }
+
+std::string CommandTable() { return zv::web::CommandTableJson().dump(); }
+std::string HelpHtml() { return zv::HelpHtml(); }
+
+// The record's figures, or null when the record cannot be read.
+std::string Statistics() {
+  zv::RecordStatistics statistics;
+  if (!ThePage().controller.ReadStatistics(statistics)) return "null";
+  return zv::web::StatisticsJson(statistics).dump();
+}
+std::string CountsPerDistance() { return json(ThePage().controller.CountsPerDistance()).dump(); }
+
+// --- Positions, without the controller.
 
 // {"ok", "error", "index", "squares", "distance", "rows": [{"move", "total"}],
-// "bests": [{"square", "best"}]}: the rows best first, in the window's order.
+// "bests": [{"square", "best"}]} of a position as squares or an index.
 std::string Analyze(const std::string& text) {
   const zv::ParsedPosition parsed = zv::ParsePosition(text);
   json answer;
@@ -54,37 +195,17 @@ std::string Analyze(const std::string& text) {
     answer["error"] = parsed.error;
     return answer.dump();
   }
-  const zv::PlacementSet placement = zv::ToPlacementSet(parsed.position);
-  zv::MoveSquaresList moves;
-  zv::GenerateMoveSquares(placement, moves);
-  std::array<uint32_t, zv::TMoveList::Capacity> keys{};
-  const auto count = static_cast<std::size_t>(moves.count);
-  for (std::size_t k = 0; k < count; ++k) {
-    const zv::MoveSquares move = moves.entries[k];
-    const zv::PlacementSet after = (placement & ~(zv::PlacementSet{1} << move.from)) | zv::PlacementSet{1} << move.to;
-    keys[k] = static_cast<uint32_t>(DistanceOf(zv::RankPlacement(after)) + 1) << 16 | static_cast<uint32_t>(k);
-  }
-  zv::ExchangeSortByTotal(keys.data(), count);
-  std::array<int, zv::SquareCount> best;
-  best.fill(zv::PlacementAnalysis::NoMove);
+  const Page& page = ThePage();
+  const zv::Analysis analysis = page.analysisDistances ? page.analysisDistances->Analyze(parsed.position)
+                                                       : zv::AnalyzePosition(parsed.position, nullptr);
   json rows = json::array();
-  for (std::size_t r = 0; r < count; ++r) {
-    const zv::MoveSquares move = moves.entries[keys[r] & 0xffffu];
-    const int total = static_cast<int>(keys[r] >> 16);
-    const std::string from(zv::SquareName(zv::CellOfPlayableIndex(move.from)));
-    const std::string to(zv::SquareName(zv::CellOfPlayableIndex(move.to)));
-    rows.push_back({{"move", from + to}, {"total", total}});
-    best[move.from] = std::min(best[move.from], total);
-  }
+  for (const zv::MoveRow& row : analysis.rows) rows.push_back({{"move", row.notation}, {"total", row.total}});
   json bests = json::array();
-  for (int square = 0; square < zv::SquareCount; ++square)
-    if (best[static_cast<std::size_t>(square)] < zv::PlacementAnalysis::NoMove)
-      bests.push_back({{"square", std::string(zv::SquareName(zv::CellOfPlayableIndex(square)))},
-                       {"best", best[static_cast<std::size_t>(square)]}});
-  const int32_t index = zv::RankPlacement(placement);
-  answer["index"] = index;
+  for (const zv::PieceBest& best : analysis.pieceBests)
+    bests.push_back({{"square", std::string(zv::SquareName(best.cell))}, {"best", best.best}});
+  answer["index"] = zv::RankPosition(parsed.position);
   answer["squares"] = zv::SquaresText(parsed.position);
-  answer["distance"] = DistanceOf(index);
+  answer["distance"] = analysis.distance;
   answer["rows"] = rows;
   answer["bests"] = bests;
   return answer.dump();
@@ -102,40 +223,50 @@ int32_t IndexOfText(const std::string& text) {
   return parsed.ok ? zv::RankPlacement(zv::ToPlacementSet(parsed.position)) : -1;
 }
 
-// A placement drawn uniformly among those at exactly `distance`, from a
-// 32-bit seed; -1 when there is none.
+// A placement drawn uniformly among those at exactly `distance`, the same for
+// the same seed; -1 without a database or a placement there.
 int32_t RandomAtDistance(int distance, uint32_t seed) {
-  if (!attached || distance < 0 || distance > 255) return -1;
-  int64_t population = 0;
-  for (std::size_t k = 0; k < DatabaseSize; ++k) population += databaseBytes[k] == distance;
-  if (population == 0) return -1;
-  uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
-  state ^= state >> 31;
-  state *= 0xBF58476D1CE4E5B9ull;
-  state ^= state >> 29;
-  int64_t wanted = static_cast<int64_t>(state % static_cast<uint64_t>(population));
-  for (std::size_t k = 0; k < DatabaseSize; ++k)
-    if (databaseBytes[k] == distance && wanted-- == 0) return static_cast<int32_t>(k);
-  return -1;
-}
-
-// The window's texts in a language ("en", "ru"); false for another.
-bool SetLanguage(const std::string& code) { return zv::web::InstallTranslation(code); }
-
-std::string TranslateText(const std::string& context, const std::string& source, int n) {
-  return zv::web::TranslateText(context.c_str(), source.c_str(), n);
+  Page& page = ThePage();
+  if (!page.analysisDistances) return -1;
+  const std::optional<zv::TPosition> drawn = page.analysisDistances->Draw(distance, zv::Band::None, seed);
+  return drawn ? zv::RankPosition(*drawn) : -1;
 }
 
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(zorventala_page) {
   emscripten::function("allocateDatabaseBytes", &AllocateDatabaseBytes);
+  emscripten::function("attachDatabase", &AttachDatabase);
   emscripten::function("attach", &Attach);
+  emscripten::function("start", &Start);
+  emscripten::function("setLanguage", &SetLanguage);
+  emscripten::function("translate", &TranslateText);
+  emscripten::function("press", &Press);
+  emscripten::function("move", &Move);
+  emscripten::function("release", &Release);
+  emscripten::function("key", &Key);
+  emscripten::function("command", &Command);
+  emscripten::function("selectRow", &SelectRow);
+  emscripten::function("doubleClickRow", &DoubleClickRow);
+  emscripten::function("paste", &Paste);
+  emscripten::function("answer", &Answer);
+  emscripten::function("playAgain", &PlayAgain);
+  emscripten::function("setZoom", &SetZoom);
+  emscripten::function("setActive", &SetActive);
+  emscripten::function("close", &Close);
+  emscripten::function("buildProgress", &BuildProgress);
+  emscripten::function("buildFinished", &BuildFinished);
+  emscripten::function("view", &View);
+  emscripten::function("viewShown", &ViewShown);
+  emscripten::function("takeRequests", &TakeRequests);
+  emscripten::function("takeSettings", &TakeSettings);
+  emscripten::function("commandTable", &CommandTable);
+  emscripten::function("helpHtml", &HelpHtml);
+  emscripten::function("statistics", &Statistics);
+  emscripten::function("countsPerDistance", &CountsPerDistance);
   emscripten::function("analyze", &Analyze);
   emscripten::function("squaresOfIndex", &SquaresOfIndex);
   emscripten::function("indexOfText", &IndexOfText);
   emscripten::function("randomAtDistance", &RandomAtDistance);
-  emscripten::function("setLanguage", &SetLanguage);
-  emscripten::function("translate", &TranslateText);
   emscripten::constant("positionCount", static_cast<double>(zv::PositionCount));
 }

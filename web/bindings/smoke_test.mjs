@@ -15,7 +15,7 @@ const args = process.argv.slice(2);
 const folder = path.resolve(args.find((a) => !a.startsWith('--')) ?? '.');
 const nativeFile = args.filter((a) => !a.startsWith('--'))[1];
 const threadsArg = args.find((a) => a.startsWith('--threads='));
-const threadCounts = threadsArg ? threadsArg.slice(10).split(',').map(Number) : [1, 2];
+const threadCounts = threadsArg ? threadsArg.slice(10).split(',').filter(Boolean).map(Number) : [1, 2];
 
 let failures = 0;
 function check(ok, what) {
@@ -53,12 +53,25 @@ for (const threads of threadCounts) {
 if (bytes === null && nativeFile && existsSync(nativeFile)) bytes = readFileSync(nativeFile);
 if (bytes !== null) {
   const page = await load('zv-page');
+  check(page.setLanguage('en'), 'zv-page: English is installed');
+  page.FS.mkdir('/record');
+  page.start(JSON.stringify({ recordFile: '/record/record.sqlite', databaseFound: true, version: 'smoke' }));
+  const requests = JSON.parse(page.takeRequests());
+  check(requests.some((r) => r.kind === 'loadDatabase'), 'zv-page: start-up asks for the database');
   const target = page.allocateDatabaseBytes();
   const Chunk = 8 << 20;
   for (let at = 0; at < bytes.length; at += Chunk) target.set(bytes.subarray(at, at + Chunk), at);
-  check(page.attach(), 'zv-page: the bytes are attached');
+  page.attachDatabase(bytes.length);
   const analysis = JSON.parse(page.analyze('h5 f6 g6 h6 g7 h7 c8 e8 g8 h8'));
   check(analysis.ok && analysis.distance === 3, `zv-page: h5 f6 g6 h6 g7 h7 c8 e8 g8 h8 is at distance 3 (${analysis.distance})`);
   check(analysis.rows.length > 0 && analysis.rows[0].total === 3, 'zv-page: its best move leads to the goal in 3');
+  const drawn = page.randomAtDistance(7, 12345);
+  check(drawn >= 0 && JSON.parse(page.analyze(String(drawn))).distance === 7, `zv-page: a placement drawn at distance 7 is there (${drawn})`);
+  page.paste('h5 f6 g6 h6 g7 h7 c8 e8 g8 h8');
+  const view = JSON.parse(page.view());
+  check(view.databaseLoaded && view.squares.filter(Boolean).length === 10, `zv-page: the controller's view after a paste (caption "${view.caption}")`);
+  const table = JSON.parse(page.commandTable());
+  check(table.commands.some((c) => c.text === 'New Puzzle…'), 'zv-page: the command table is in English');
+  check(page.FS.analyzePath('/record/record.sqlite').exists, 'zv-page: the record file is in the module\'s file system');
 }
 process.exit(failures === 0 ? 0 : 1);

@@ -10,6 +10,7 @@ export interface BuildResult {
   seconds: number;
   threads: number; // the fewest threads a pass ran on; 0: the calling thread alone
   levels: number; // distances assigned, the goal's 0 included
+  lastIndex: number; // the last of the farthest placements (the window shows it after a build); -1 unless ok
 }
 
 export interface BuildModule {

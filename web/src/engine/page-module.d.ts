@@ -1,53 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page module (web/bindings/page_module.cpp), from
-// web/public/wasm/zv-page.js: a classic script defining ZorventalaPage.
-// Requests and answers cross as JSON text; parse them into these types.
+// web/public/wasm/zv-page.js: a classic script defining ZorventalaPage. It
+// holds the controller (the program behind the window and the page), the
+// record and the database's bytes. JSON crosses as text: parse it into the
+// types of controller.ts.
+//
+// A page's round: forward input (press/move/release in the board's pixels at
+// 100 %: board at (10, 10), 40-pixel squares; key; command; answer), then
+// JSON.parse(view()) to draw, JSON.parse(takeRequests()) to serve, and
+// viewShown(); persist takeSettings() when not "".
 
 import type { ModuleOptions } from './build-module';
-
-export interface MoveRowJson {
-  move: string; // "h5g5"
-  total: number; // the game's length after the move, the move included
-}
-
-export interface PieceBestJson {
-  square: string; // "h5"
-  best: number; // the best total among the piece's moves
-}
-
-// analyze()'s answer.
-export interface AnalysisJson {
-  ok: boolean;
-  error?: string; // when !ok, in English
-  index?: number;
-  squares?: string; // "h5 f6 …", squares ascending
-  distance?: number; // 0 at the goal
-  rows?: MoveRowJson[]; // best first, in the window's order
-  bests?: PieceBestJson[];
-}
-
-export interface PageModule {
-  // The array the database's bytes go into, in chunks (view.set(chunk,
-  // offset)), before attach(): a view of the heap, valid until the heap grows,
-  // so fill it at once. null: not enough memory.
-  allocateDatabaseBytes(): Uint8Array | null;
-  attach(): boolean;
-  // A position as squares ("h5 f6 g6 …") or as an index; JSON AnalysisJson.
-  analyze(text: string): string;
-  squaresOfIndex(index: number): string; // "" outside the range
-  indexOfText(text: string): number; // -1: no placement
-  // A placement drawn uniformly at exactly that distance, -1 when none.
-  randomAtDistance(distance: number, seed: number): number;
-  // The window's texts in that language ("en", "ru"), for everything the
-  // module words; false (and the texts as written, in Russian) for another.
-  setLanguage(code: string): boolean;
-  // A text of the window's translation files (context, Russian source) in the
-  // language set; n >= 0 picks the plural form and fills %n.
-  translate(context: string, source: string, n: number): string;
-  readonly positionCount: number;
-  // emscripten's file system (the record's file lives in it).
-  readonly FS: EmscriptenFs;
-}
 
 export interface EmscriptenFs {
   readFile(path: string): Uint8Array;
@@ -55,6 +18,71 @@ export interface EmscriptenFs {
   mkdir(path: string): void;
   unlink(path: string): void;
   analyzePath(path: string): { exists: boolean };
+}
+
+export interface PageModule {
+  // --- The database's bytes: allocate, fill in chunks (view.set(chunk,
+  // offset)) at once (the view is valid until the heap grows), then attach.
+  // null: not enough memory.
+  allocateDatabaseBytes(): Uint8Array | null;
+  // Answers the controller's loadDatabase request: length bytes are in (0:
+  // the file could not be read).
+  attachDatabase(length: number): void;
+  // attachDatabase(positionCount); false without the array.
+  attach(): boolean;
+
+  // --- Start-up: JSON of StartOptions. Call setLanguage first.
+  start(options: string): void;
+  // The window's texts in that language ("en", "ru"); false for another.
+  setLanguage(code: string): boolean;
+  // A text of the window's translation files (context, Russian source) in the
+  // language set; n >= 0 picks the plural form and fills %n.
+  translate(context: string, source: string, n: number): string;
+
+  // --- Input.
+  press(x: number, y: number): void;
+  move(x: number, y: number): void;
+  release(x: number, y: number): void;
+  // A key as the command table spells it ("Ctrl+N", "Enter", "Left", "F1");
+  // true when the page should swallow it.
+  key(key: string): boolean;
+  command(id: number): void; // CommandJson.id
+  selectRow(row: number): void;
+  doubleClickRow(row: number): void;
+  paste(text: string): void; // after a "paste" request
+  // A dialog's answer: button (0 first), -1 closed; newPuzzleDialog: button
+  // is the band's choice and number the distance.
+  answer(id: number, button: number, number: number): void;
+  playAgain(index: number): void;
+  setZoom(percent: number): void;
+  setActive(active: boolean): void;
+  close(): void;
+
+  // --- The build, run by the page in a Worker (build-module.d.ts).
+  buildProgress(level: number, settled: number, seconds: number): void;
+  buildFinished(result: string): void; // JSON of BuildResult (+ cancelled)
+
+  // --- Output.
+  view(): string; // JSON ViewJson
+  viewShown(): void;
+  takeRequests(): string; // JSON RequestJson[]
+  takeSettings(): string; // JSON SettingsJson when changed, else ""
+  commandTable(): string; // JSON CommandTableJson, in the language set
+  helpHtml(): string;
+  statistics(): string; // JSON StatisticsJson, or "null"
+  countsPerDistance(): string; // JSON number[]
+
+  // --- Positions, without the controller.
+  analyze(text: string): string; // JSON AnalysisJson
+  squaresOfIndex(index: number): string; // "" outside the range
+  indexOfText(text: string): number; // -1: no placement
+  // A placement drawn uniformly at exactly that distance (the same for the
+  // same 32-bit seed), -1 when none or without the database.
+  randomAtDistance(distance: number, seed: number): number;
+
+  readonly positionCount: number;
+  // emscripten's file system: the record's file lives in it.
+  readonly FS: EmscriptenFs;
 }
 
 export type PageModuleFactory = (options?: ModuleOptions) => Promise<PageModule>;
