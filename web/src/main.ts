@@ -2,7 +2,7 @@
 // The page: a second face of the controller. It forwards the pointer, the
 // keys and the menus to the controller, then shows the controller's view and
 // carries out its requests (dialogs, the clipboard, the database's build).
-import { createController, distanceTarget, engineLoaded, type PageController, type View, type Request } from './model';
+import { createController, distanceTarget, engineLoaded, fullModule, usesEngineController, type PageController, type View, type Request } from './model';
 import { BoardHeight, BoardWidth, drawBoard } from './draw';
 import { chooseLanguage, currentLanguage, pt, setLanguage, tr, type Language } from './texts';
 import {
@@ -104,6 +104,7 @@ function render(): void {
   renderMenus(view);
   state.lastAnalysisMs = performance.now() - started;
   handleRequests(controller.takeRequests());
+  if (usesEngineController()) void syncRecord();
 }
 
 function noteText(): string {
@@ -336,13 +337,21 @@ function handleRequests(requests: Request[]): void {
         message(r.title, r.text);
         break;
       case 'help':
-        message(r.title, r.text);
+        if (r.html) helpPage(r.title, r.html);
+        else message(r.title, r.text);
         break;
       case 'copy':
         void navigator.clipboard?.writeText(r.text).catch(() => undefined);
         break;
       case 'question':
         if (r.id === 'paste') void paste();
+        else question(r);
+        break;
+      case 'loadDatabase':
+        void loadStored().then((ok) => {
+          if (!ok) fullModule().attachDatabase(0);
+          render();
+        });
         break;
       case 'review':
         review(r);
@@ -351,13 +360,16 @@ function handleRequests(requests: Request[]): void {
         newPuzzleDialog(r);
         break;
       case 'build':
-        offerDatabase(true);
+        // The engine's controller has asked already; the stand-in has not.
+        if (usesEngineController()) void build();
+        else offerDatabase(true);
         break;
       case 'statistics':
         statistics();
         break;
       case 'zoom':
-        setZoom(r.percent === 0 ? 100 : ZoomSteps[Math.max(0, Math.min(ZoomSteps.length - 1, ZoomSteps.indexOf(zoom) + Math.sign(r.percent)))]);
+        if (r.absolute !== undefined) setZoom(r.absolute);
+        else setZoom(r.percent === 0 ? 100 : ZoomSteps[Math.max(0, Math.min(ZoomSteps.length - 1, ZoomSteps.indexOf(zoom) + Math.sign(r.percent)))]);
         break;
       case 'language':
         switchLanguage(r.language);
@@ -397,6 +409,7 @@ window.addEventListener('resize', () => render());
 function switchLanguage(l: Language): void {
   localStorage.setItem('language', l);
   setLanguage(l);
+  if (usesEngineController()) fullModule().setLanguage(l);
   document.documentElement.lang = l;
   lastMenuKey = '';
   lastRowsKey = '';
@@ -430,6 +443,24 @@ function buttons(...list: [string, string][]): HTMLElement {
 function message(title: string, text: string): void {
   showDialog((f) => f.append(el('h3', { textContent: title }), el('pre', { textContent: text }), buttons(['ok', tr('Dialogs', 'ОК')])));
 }
+function question(r: Extract<Request, { kind: 'question' }>): void {
+  const list = (r.buttons ?? []).map((b, k) => [String(k), b] as [string, string]);
+  showDialog(
+    (f) => f.append(el('h3', { textContent: r.title }), el('pre', { textContent: r.text }), buttons(...list)),
+    (value) => {
+      controller.answer(r.id, value === '' ? '-1' : value);
+      render();
+    },
+  );
+}
+// The help comes from the controller as HTML of its own making.
+function helpPage(title: string, html: string): void {
+  showDialog((f) => {
+    const body = el('div', { className: 'help' });
+    body.innerHTML = html;
+    f.append(el('h3', { textContent: title }), body, buttons(['ok', tr('Dialogs', 'ОК')]));
+  });
+}
 function review(r: Extract<Request, { kind: 'review' }>): void {
   showDialog(
     (f) => {
@@ -439,10 +470,8 @@ function review(r: Extract<Request, { kind: 'review' }>): void {
     },
     (value) => {
       delete form.dataset.kind;
-      if (value === 'new') {
-        controller.answer('reviewNewPuzzle', '');
-        render();
-      }
+      controller.answer(value === 'new' ? 'reviewNewPuzzle' : 'reviewClose', '');
+      render();
     },
   );
 }
@@ -458,8 +487,7 @@ function newPuzzleDialog(r: Extract<Request, { kind: 'newPuzzle' }>): void {
         buttons(['ok', tr('Dialogs', 'ОК')], ['cancel', tr('Dialogs', 'Отмена')]),
       ),
     (value) => {
-      if (value !== 'ok') return;
-      controller.answer('newPuzzle', `${distance.value},${band.value}`);
+      controller.answer(value === 'ok' ? 'newPuzzle' : 'newPuzzleCancel', `${distance.value},${band.value}`);
       render();
     },
   );
@@ -625,9 +653,21 @@ async function build(): Promise<void> {
     message(pt('databaseTitle'), pt('stopped'));
   });
   void requestPersistence();
-  const reply = await talk({ kind: 'build', threads }, (p) => show(p.done, p.total));
-  if (cancelled) return;
+  const engine = usesEngineController() ? fullModule() : null;
+  const reply = await talk({ kind: 'build', threads }, (p) => {
+    show(p.done, p.total);
+    engine?.buildProgress(0, p.done, 0);
+  });
+  if (cancelled) return engine?.buildFinished(JSON.stringify({ ok: false, cancelled: true }));
   controller.setBuilding(false);
+  if (engine) {
+    if (dialog.open) dialog.close('done');
+    if (reply.kind === 'built') state.buildSeconds = reply.seconds;
+    // The controller then asks for the file to be loaded (loadDatabase).
+    engine.buildFinished(JSON.stringify(reply.kind === 'built' ? { ok: true, seconds: reply.seconds } : { ok: false, error: reply.kind === 'error' ? reply.text : '' }));
+    render();
+    return;
+  }
   if (dialog.open) dialog.close('done');
   if (reply.kind === 'built') {
     state.buildSeconds = reply.seconds;
@@ -708,6 +748,43 @@ async function saveDatabaseFile(): Promise<void> {
   setTimeout(() => URL.revokeObjectURL(a.href), 60000);
 }
 
+// ---- the controller's record and settings, kept by the page
+const RecordPath = '/record/record.sqlite';
+let savedRecord: Uint8Array | null = null;
+let savingRecord = false;
+async function syncRecord(): Promise<void> {
+  const m = fullModule();
+  const settings = m.takeSettings();
+  if (settings) localStorage.setItem('settings', settings);
+  if (savingRecord || !m.FS.analyzePath(RecordPath).exists) return;
+  const bytes = m.FS.readFile(RecordPath);
+  if (savedRecord && savedRecord.length === bytes.length && savedRecord.every((b, k) => b === bytes[k])) return;
+  savingRecord = true;
+  try {
+    await writeRecord(bytes);
+    savedRecord = bytes;
+    state.recordSaves++;
+  } catch (error) {
+    state.errors.push(String(error));
+  } finally {
+    savingRecord = false;
+  }
+}
+async function startEngineController(): Promise<void> {
+  const m = fullModule();
+  const record = await readRecord();
+  if (!m.FS.analyzePath('/record').exists) m.FS.mkdir('/record');
+  if (record) {
+    m.FS.writeFile(RecordPath, record);
+    savedRecord = record;
+  }
+  state.recording = true;
+  m.setLanguage(currentLanguage());
+  const settings = localStorage.getItem('settings');
+  m.start(JSON.stringify({ recordFile: RecordPath, databaseFound: !!(await storedDatabase()), settings: settings ? JSON.parse(settings) : undefined, version: 'web' }));
+  render();
+}
+
 // ---- start
 async function start(): Promise<void> {
   setLanguage(chooseLanguage(localStorage.getItem('language')));
@@ -718,6 +795,11 @@ async function start(): Promise<void> {
   render();
   if ('serviceWorker' in navigator && location.protocol !== 'file:')
     navigator.serviceWorker.register('sw.js').catch((e) => state.errors.push(String(e)));
+  if (usesEngineController()) {
+    await startEngineController();
+    state.ready = true;
+    return;
+  }
   const loaded = await loadStored();
   state.ready = true;
   if (!loaded) offerDatabase();

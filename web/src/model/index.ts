@@ -4,6 +4,8 @@
 // heap and answers the analysis; the controller's logic around it is the
 // stand-in of mock.ts until the module binds the C++ controller too.
 import { MockController, type Engine } from './mock';
+import { EngineController } from './engine';
+import type { PageModule as FullPageModule } from '../engine/page-module';
 import type { Controller } from './types';
 
 export type { Controller, View, Request, Row, Command } from './types';
@@ -48,8 +50,23 @@ export function engineLoaded(): boolean {
   return module !== null;
 }
 
+// The page module's own controller, when it has one and the address asks for
+// it (?controller=engine): the C++ controller with its record. Not yet the
+// default: the stand-in is what the page's tests cover.
+let engineController: EngineController | null = null;
+export function usesEngineController(): EngineController | null {
+  return engineController;
+}
+export function fullModule(): FullPageModule {
+  return module as unknown as FullPageModule;
+}
+
 export async function createController(): Promise<PageController> {
   module = await loadPageModule();
+  if (module && 'start' in module && new URLSearchParams(location.search).get('controller') === 'engine') {
+    engineController = new EngineController(module as unknown as FullPageModule);
+    return engineController;
+  }
   const engine: Engine | null = module
     ? {
         analyze: (squares) => JSON.parse((module as PageModule).analyze(squares)),
@@ -67,7 +84,8 @@ export function distanceTarget(size: number): { get(): Uint8Array; attach(): voi
     const m = module;
     const first = m.allocateDatabaseBytes();
     if (!first || first.length !== size) throw new Error('not enough memory for the database');
-    return { get: () => m.allocateDatabaseBytes() as Uint8Array, attach: () => void m.attach() };
+    const attach = engineController ? () => fullModule().attachDatabase(size) : () => void m.attach();
+    return { get: () => m.allocateDatabaseBytes() as Uint8Array, attach };
   }
   const bytes = new Uint8Array(size);
   return { get: () => bytes, attach: () => undefined };

@@ -52,7 +52,7 @@ export interface View {
 export type Request =
   | { kind: 'beep' }
   | { kind: 'message'; title: string; text: string }
-  | { kind: 'question'; id: string; title: string; text: string }
+  | { kind: 'question'; id: string; title: string; text: string; buttons?: string[] }
   | { kind: 'review'; title: string; lines: string[]; newPuzzle: string; close: string }
   | {
       kind: 'newPuzzle';
@@ -67,8 +67,9 @@ export type Request =
   | { kind: 'build' }
   | { kind: 'copy'; text: string }
   | { kind: 'statistics' }
-  | { kind: 'help'; title: string; text: string }
-  | { kind: 'zoom'; percent: number }
+  | { kind: 'help'; title: string; text: string; html?: string }
+  | { kind: 'zoom'; percent: number; absolute?: number }
+  | { kind: 'loadDatabase' }
   | { kind: 'language'; language: 'ru' | 'en' }
   | { kind: 'quit' };
 
