@@ -209,12 +209,17 @@ void TController::SaveSettings() {
 void TController::SetZoom(int percent) {
   if (!IsZoomStep(percent)) return;
   settings_.zoom = percent;
+  shownZoom_ = 0;
   SaveSettings();
   Queue({.kind = RequestKind::Zoom});
 }
 
+void TController::SetShownZoom(int percent) {
+  if (IsZoomStep(percent)) shownZoom_ = percent;
+}
+
 void TController::StepZoom(int direction) {
-  const auto at = std::find(ZoomSteps.begin(), ZoomSteps.end(), settings_.zoom);
+  const auto at = std::find(ZoomSteps.begin(), ZoomSteps.end(), shownZoom_ != 0 ? shownZoom_ : settings_.zoom);
   const auto next = at + direction;
   if (at == ZoomSteps.end() || next < ZoomSteps.begin() || next >= ZoomSteps.end()) return Beep();
   SetZoom(*next);
@@ -732,7 +737,7 @@ const std::vector<int64_t>& TController::CountsPerDistance() {
 TView TController::View() const {
   TView v;
   v.language = shown_;
-  v.zoom = settings_.zoom;
+  v.zoom = shownZoom_ != 0 ? shownZoom_ : settings_.zoom;
   v.mode = playing_ ? Mode::Play : Mode::Analysis;
   v.build = build_;
   v.waitingForDatabase = waitingForStore_;

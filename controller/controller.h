@@ -224,8 +224,11 @@ class TController {
   void Answer(int id, int button, int number = 0);
   // A puzzle of the record played again from its start (the statistics).
   void PlayAgain(int32_t index);
-  // One of ZoomSteps.
+  // One of ZoomSteps, chosen: remembered, and RequestKind::Zoom.
   void SetZoom(int percent);
+  // The zoom the face shows, when the screen allowed less than the one
+  // remembered: the zoom keys step from it, and nothing is written.
+  void SetShownZoom(int percent);
   // The face came to the front or went behind (time spent on a puzzle).
   void SetActive(bool active);
   // The face closes: a puzzle in play is kept to resume.
@@ -352,6 +355,7 @@ class TController {
   bool resumeOnLoad_ = false;
   bool waitingForStore_ = true;
   bool windowActive_ = true;
+  int shownZoom_ = 0;  // 0: the one remembered
   std::string version_;
   std::vector<std::function<void()>> deferred_;
 

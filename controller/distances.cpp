@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controller/distances.h"
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 #include <utility>
@@ -56,16 +58,28 @@ class TByteDistances final : public TDistances {
   Analysis Analyze(const TPosition& p) const override { return AnalyzePosition(p, store_); }
   Difficulty Measure(const TPosition& p) const override { return MeasureDifficulty(p, store_); }
   OptimalLineResult Line(const TPosition& p) const override { return OptimalLine(p, store_); }
+  // Counted once: the bytes do not change.
   std::vector<int64_t> CountPerDistance() const override {
+    if (!counts_.empty()) return counts_;
+    std::array<std::array<int64_t, 256>, 4> tables{};  // four, so that neighbours do not wait on each other
+    const std::span<const uint8_t> bytes =
+        store_.bytes.first(std::min<std::size_t>(store_.bytes.size(), PositionCount));
+    for (std::size_t i = 0; i < bytes.size(); ++i) ++tables[i % 4][bytes[i]];
     std::vector<int64_t> counts(MaxPackedDistance + 1, 0);
-    for (int32_t index = 0; index < PositionCount; ++index) ++counts[static_cast<std::size_t>(Distance(index))];
+    for (const auto& table : tables)
+      for (int value = 0; value < 256; ++value)
+        counts[static_cast<std::size_t>(value <= MaxPackedDistance ? value : 0)] +=
+            table[static_cast<std::size_t>(value)];
+    counts[0] += PositionCount - static_cast<int64_t>(bytes.size());  // missing bytes read 0
     while (counts.size() > 1 && counts.back() == 0) counts.pop_back();
+    counts_ = counts;
     return counts;
   }
   int64_t CountAt(int distance) override {
-    if (distance < 0 || distance > MaxPackedDistance) return 0;
-    if (counts_.empty()) counts_ = CountPerDistance();
-    return static_cast<std::size_t>(distance) < counts_.size() ? counts_[static_cast<std::size_t>(distance)] : 0;
+    const std::vector<int64_t> counts = CountPerDistance();
+    return distance >= 0 && static_cast<std::size_t>(distance) < counts.size()
+               ? counts[static_cast<std::size_t>(distance)]
+               : 0;
   }
   std::optional<TPosition> Draw(int distance, Band band, uint64_t seed) override {
     const int64_t total = CountAt(distance);
@@ -73,13 +87,9 @@ class TByteDistances final : public TDistances {
     std::mt19937_64 random(seed);
     constexpr int MaxDraws = 200;  // a band holds about a third of its distance
     for (int draw = 0; draw < MaxDraws; ++draw) {
-      int64_t nth = std::uniform_int_distribution<int64_t>(0, total - 1)(random);
+      const int64_t nth = std::uniform_int_distribution<int64_t>(0, total - 1)(random);
       TPosition p;
-      for (int32_t index = 0; index < PositionCount; ++index) {
-        if (Distance(index) != distance || nth-- > 0) continue;
-        UnrankPosition(index, p);
-        break;
-      }
+      UnrankPosition(NthIndexAt(distance, nth), p);
       if (band == Band::None) return p;
       const Difficulty measured = Measure(p);
       if (measured.ok && measured.band == band) return p;
@@ -88,8 +98,26 @@ class TByteDistances final : public TDistances {
   }
 
  private:
+  // The index of the nth placement at distance, counting whole blocks first.
+  int32_t NthIndexAt(int distance, int64_t nth) const {
+    constexpr std::size_t Block = 1 << 16;
+    const auto value = static_cast<uint8_t>(distance);
+    const std::size_t size = std::min<std::size_t>(store_.bytes.size(), PositionCount);
+    for (std::size_t first = 0; first < size; first += Block) {
+      const std::span<const uint8_t> block = store_.bytes.subspan(first, std::min(Block, size - first));
+      const auto inBlock = static_cast<int64_t>(std::count(block.begin(), block.end(), value));
+      if (nth >= inBlock) {
+        nth -= inBlock;
+        continue;
+      }
+      for (std::size_t k = 0; k < block.size(); ++k)
+        if (block[k] == value && nth-- == 0) return static_cast<int32_t>(first + k);
+    }
+    return 0;
+  }
+
   DistanceBytes store_;
-  std::vector<int64_t> counts_;
+  mutable std::vector<int64_t> counts_;
 };
 
 }  // namespace

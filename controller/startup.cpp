@@ -8,6 +8,7 @@
 #include "controller/translate.h"
 #include "database/atomic_save.h"
 #include "database/file_format.h"
+#include "database/posix_file.h"
 #include "database/temporary_files.h"
 
 namespace zv {
@@ -43,6 +44,10 @@ LoadedDistances LoadPackedDistances(const std::filesystem::path& folder) {
   result.loaded = store->LoadFromFile(DatabasePath(folder));
   result.distances = PackedDistances(std::move(store));
   return result;
+}
+
+std::string NotRegularFileText(const std::string& file, unsigned mode) {
+  return MessageText(NotRegularFileProblem(file, mode));
 }
 
 std::optional<BuildResult> BuildRefused(const std::filesystem::path& folder) {

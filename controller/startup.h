@@ -27,6 +27,10 @@ struct LoadedDistances {
 // The folder's database file read into a packed store.
 LoadedDistances LoadPackedDistances(const std::filesystem::path& folder);
 
+// What to say of a settings file that is not a regular one (a FIFO would
+// keep the window from ever showing), of that st_mode.
+std::string NotRegularFileText(const std::string& file, unsigned mode);
+
 // The failed build to report when the database cannot be written into
 // folder; none when it can.
 std::optional<BuildResult> BuildRefused(const std::filesystem::path& folder);

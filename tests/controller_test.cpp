@@ -487,6 +487,15 @@ TEST_F(ControllerTest, SettingsAreOneStructure) {
   controller_.emplace(&settings_);
   EXPECT_EQ(C().Settings().zoom, 150);
   EXPECT_EQ(C().Settings().puzzleDistance, 4);
+  // A screen that allowed only 100%: the keys step from what is shown.
+  C().SetShownZoom(100);
+  EXPECT_EQ(C().View().zoom, 100);
+  EXPECT_EQ(settings_.saved->zoom, 150);
+  Key("Ctrl+=");
+  EXPECT_EQ(C().Settings().zoom, 150);
+  EXPECT_EQ(C().View().zoom, 150);
+  Key("Ctrl+=");
+  EXPECT_EQ(settings_.saved->zoom, 200);
 }
 
 }  // namespace

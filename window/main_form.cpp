@@ -36,7 +36,6 @@
 #include "controller/help_text.h"
 #include "controller/startup.h"
 #include "controller/translate.h"
-#include "database/posix_file.h"
 #include "window/draw_board.h"
 #include "window/play_view.h"
 #include "window/statistics_window.h"
@@ -104,7 +103,7 @@ std::string SettingsProblem() {
   const QString file = beside.dir().filePath(Latin1(SettingsApplication) + '.' + beside.suffix());
   struct stat status {};
   if (::stat(QFile::encodeName(file).constData(), &status) == 0 && !S_ISREG(status.st_mode))
-    return MessageText(NotRegularFileProblem(file.toStdString(), status.st_mode));
+    return NotRegularFileText(file.toStdString(), status.st_mode);
   switch (Settings().status()) {
     case QSettings::NoError:
       return {};
@@ -224,6 +223,7 @@ TForm1::TForm1(BuildFunction build) : controller_(&settingsStore_), builder_(std
   // A zoom saved on a larger screen: the largest step that fits this one,
   // and the saved one again on the larger screen.
   ApplyZoom(LargestFittingZoom(controller_.Settings().zoom, BarsHeight()));
+  controller_.SetShownZoom(Zoom());
   Show();
   Created();
 }

@@ -7,6 +7,7 @@
 #include "database/play.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QtTest>
 #include <optional>
 #include <span>
@@ -565,6 +566,40 @@ class PlayTest : public WindowHarness {
     QCOMPARE(choices_.size(), std::size_t{1});
     CheckTable(form, line);
     QCOMPARE(beeps_, 1);
+  }
+
+  // The last move by a drag: the review opens after the release has been
+  // handled, as the real dialog, and waits for its answer; the puzzle stays
+  // solved on the board, with no new one started behind it.
+  void solveByDragOpensTheReview() {
+    TForm1 form;
+    StartWithDatabase(form);
+    const TPosition start = PlacementAt(2);
+    Play(form, start);
+    ui::DialogHooks hooks = AnsweringHooks();
+    hooks.choice = nullptr;
+    ui::SetDialogHooks(hooks);
+    QString title;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !title.isEmpty()) return;
+      title = modal->windowTitle();
+      QTest::keyClick(modal, Qt::Key_Escape);  // Закрыть
+    });
+    closer.start();
+    for (const SquareMove& m : OptimalMoves(start)) Drag(form, m);
+    QTRY_COMPARE(title, QString::fromUtf8("Задача решена"));
+    QVERIFY(form.Playing());
+    QCOMPARE(form.Game().Position(), GoalPosition());
+    QCOMPARE(form.Game().MovesPlayed(), 2);
+    QCOMPARE(form.Caption(), std::string("Решено за 2 хода (кратчайшее решение 2)"));
+    TRecord record;
+    std::vector<PuzzleEntry> rows;
+    QVERIFY(record.Open(form.RecordFile(), {.readOnly = true}) && record.ReadPuzzles(rows));
+    QCOMPARE(rows.size(), std::size_t{1});
+    QVERIFY(rows[0].solved);
   }
 
   // Ctrl+N in play asks for a distance and plays the new puzzle; the moves
