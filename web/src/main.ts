@@ -2,7 +2,8 @@
 // The page: a second face of the controller. It forwards the pointer, the
 // keys and the menus to the controller, then shows the controller's view and
 // carries out its requests (dialogs, the clipboard, the database's build).
-import { createController, distanceTarget, engineLoaded, fullModule, usesEngineController, type PageController, type View, type Request } from './model';
+import { createController, distanceTarget, pageModule, type View, type Request } from './model';
+import type { EngineController } from './model/engine';
 import { BoardHeight, BoardWidth, drawBoard } from './draw';
 import { chooseLanguage, currentLanguage, pt, setLanguage, tr, type Language } from './texts';
 import {
@@ -30,9 +31,8 @@ const menubar = $<HTMLElement>('menubar');
 const dialog = $<HTMLDialogElement>('dialog');
 const form = $<HTMLFormElement>('dialog-form');
 
-let controller: PageController;
+let controller: EngineController;
 let zoom = Number(localStorage.getItem('zoom')) || 100;
-let distances: (() => Uint8Array) | null = null;
 let worker: Worker | null = null;
 let lastMenuKey = '';
 let lastRowsKey = '';
@@ -104,7 +104,7 @@ function render(): void {
   renderMenus(view);
   state.lastAnalysisMs = performance.now() - started;
   handleRequests(controller.takeRequests());
-  if (usesEngineController()) void syncRecord();
+  void syncRecord();
 }
 
 function noteText(): string {
@@ -345,11 +345,12 @@ function handleRequests(requests: Request[]): void {
         break;
       case 'question':
         if (r.id === 'paste') void paste();
+        else if (r.offersBuild) offerDatabase(r);
         else question(r);
         break;
       case 'loadDatabase':
         void loadStored().then((ok) => {
-          if (!ok) fullModule().attachDatabase(0);
+          if (!ok) pageModule().attachDatabase(0);
           render();
         });
         break;
@@ -360,9 +361,7 @@ function handleRequests(requests: Request[]): void {
         newPuzzleDialog(r);
         break;
       case 'build':
-        // The engine's controller has asked already; the stand-in has not.
-        if (usesEngineController()) void build();
-        else offerDatabase(true);
+        void build();
         break;
       case 'statistics':
         statistics();
@@ -409,7 +408,7 @@ window.addEventListener('resize', () => render());
 function switchLanguage(l: Language): void {
   localStorage.setItem('language', l);
   setLanguage(l);
-  if (usesEngineController()) fullModule().setLanguage(l);
+  pageModule().setLanguage(l);
   document.documentElement.lang = l;
   lastMenuKey = '';
   lastRowsKey = '';
@@ -504,20 +503,14 @@ async function paste(): Promise<void> {
 }
 let countsPerDistance: number[] | null = null;
 function statistics(): void {
-  if (distances && !countsPerDistance) {
-    const counts = new Array(256).fill(0);
-    const bytes = distances();
-    for (let k = 0; k < bytes.length; ++k) counts[bytes[k]]++;
-    while (counts.length && counts[counts.length - 1] === 0) counts.pop();
-    countsPerDistance = counts;
-  }
-  const stats = controller.statistics?.() ?? null;
+  if (state.database === 'loaded' && !countsPerDistance) countsPerDistance = controller.countsPerDistance();
+  const stats = controller.statistics();
   showDialog((f) =>
     f.append(
       el('h3', { textContent: pt('statistics') }),
       statisticsView(stats, countsPerDistance, (index) => {
         dialog.close();
-        controller.playAgain?.(index);
+        controller.playAgain(index);
         render();
       }),
       buttons(['ok', tr('Dialogs', 'Закрыть')]),
@@ -574,9 +567,8 @@ async function hashStored(): Promise<string> {
   return reply.kind === 'hash' ? reply.hex : '';
 }
 
-function attach(bytes: () => Uint8Array): void {
-  distances = bytes;
-  controller.attachDistances(bytes);
+function attached(): void {
+  countsPerDistance = null;
   state.database = 'loaded';
   render();
 }
@@ -600,7 +592,7 @@ async function loadStored(): Promise<boolean> {
     target.attach();
     state.loadSeconds = (performance.now() - started) / 1000;
     state.stored = true;
-    attach(target.get);
+    attached();
   } catch (error) {
     state.errors.push(String(error));
     state.database = 'none';
@@ -610,17 +602,21 @@ async function loadStored(): Promise<boolean> {
   return true;
 }
 
-function offerDatabase(again = false): void {
+// The controller's question whether to compute the database, with the
+// page's third way: a file from disk. Computing is its "yes"; the others its
+// "no", after which the controller asks for the stored file (none yet).
+function offerDatabase(r: Extract<Request, { kind: 'question' }>): void {
   showDialog(
     (f) =>
       f.append(
-        el('h3', { textContent: again ? tr('Commands', 'Рассчитать базу данных…') : tr('TForm1', 'Расчитать базу данных?') }),
+        el('h3', { textContent: tr('TForm1', 'Расчитать базу данных?') }),
         el('p', { textContent: pt('computeOffer') }),
         buttons(['compute', pt('compute')], ['file', pt('openFile')], ['later', pt('later')]),
       ),
     (value) => {
-      if (value === 'compute') void build();
-      else if (value === 'file') openDatabaseFile();
+      controller.answer(r.id, value === 'compute' ? '0' : '1');
+      render();
+      if (value === 'file') openDatabaseFile();
     },
   );
 }
@@ -639,46 +635,32 @@ function progressDialog(title: string, cancel: () => void): (done: number, total
 
 async function build(): Promise<void> {
   const threads = crossOriginIsolated ? 2 : 1;
+  const loadedBefore = state.database === 'loaded';
   let cancelled = false;
   state.database = 'building';
-  controller.setBuilding(true);
   render();
   const show = progressDialog(`${pt('computing')} ${pt('threads')}: ${threads}`, () => {
     cancelled = true;
     worker?.terminate();
     worker = null;
-    controller.setBuilding(false);
-    state.database = distances ? 'loaded' : 'none';
+    state.database = loadedBefore ? 'loaded' : 'none';
     render();
     message(pt('databaseTitle'), pt('stopped'));
   });
   void requestPersistence();
-  const engine = usesEngineController() ? fullModule() : null;
+  const engine = pageModule();
   const reply = await talk({ kind: 'build', threads }, (p) => {
     show(p.done, p.total);
-    engine?.buildProgress(0, p.done, 0);
+    engine.buildProgress(0, p.done, 0);
   });
-  if (cancelled) return engine?.buildFinished(JSON.stringify({ ok: false, cancelled: true }));
-  controller.setBuilding(false);
-  if (engine) {
-    if (dialog.open) dialog.close('done');
-    if (reply.kind === 'built') state.buildSeconds = reply.seconds;
-    // The controller then asks for the file to be loaded (loadDatabase).
-    engine.buildFinished(JSON.stringify(reply.kind === 'built' ? { ok: true, seconds: reply.seconds } : { ok: false, error: reply.kind === 'error' ? reply.text : '' }));
-    render();
-    return;
-  }
+  if (cancelled) return engine.buildFinished(JSON.stringify({ ok: false, cancelled: true }));
   if (dialog.open) dialog.close('done');
-  if (reply.kind === 'built') {
-    state.buildSeconds = reply.seconds;
-    // Read back from storage into the page's own array: the Worker's copy
-    // went with the Worker.
-    if (!(await loadStored())) message(pt('databaseTitle'), tr('Messages', 'Не удалось рассчитать базу данных: %1.', state.errors.at(-1) ?? ''));
-  } else if (reply.kind === 'error') {
-    state.database = distances ? 'loaded' : 'none';
-    render();
-    message(pt('databaseTitle'), tr('Messages', 'Не удалось рассчитать базу данных: %1.', reply.text));
-  }
+  if (reply.kind === 'built') state.buildSeconds = reply.seconds;
+  else state.database = loadedBefore ? 'loaded' : 'none';
+  // After a build the controller asks for the stored file (loadDatabase):
+  // the Worker's copy went with the Worker.
+  engine.buildFinished(JSON.stringify(reply.kind === 'built' ? { ok: true, seconds: reply.seconds } : { ok: false, error: reply.kind === 'error' ? reply.text : '' }));
+  render();
 }
 
 function openDatabaseFile(): void {
@@ -698,12 +680,12 @@ export async function useDatabaseFile(file: File): Promise<void> {
   const target = distanceTarget(DatabaseSize);
   await readInto(file, target.get);
   if (!looksLikeDatabase(target.get())) {
-    state.database = distances ? 'loaded' : 'none';
+    state.database = 'none';
     render();
     return message(pt('databaseTitle'), pt('notDatabase'));
   }
   target.attach();
-  attach(target.get);
+  attached();
   if (!(await storageRoot())) return message(pt('databaseTitle'), pt('noStore'));
   void requestPersistence();
   state.database = 'writing';
@@ -734,8 +716,8 @@ function importRecord(): void {
     const bytes = new Uint8Array(await file.arrayBuffer());
     if (!looksLikeSqlite(bytes)) return message(pt('statistics'), pt('notRecord'));
     await writeRecord(bytes);
-    controller.recordReplaced?.(bytes);
-    render();
+    // The controller opens its record at start-up: it starts anew on this one.
+    location.reload();
   };
   input.click();
 }
@@ -753,7 +735,7 @@ const RecordPath = '/record/record.sqlite';
 let savedRecord: Uint8Array | null = null;
 let savingRecord = false;
 async function syncRecord(): Promise<void> {
-  const m = fullModule();
+  const m = pageModule();
   const settings = m.takeSettings();
   if (settings) localStorage.setItem('settings', settings);
   if (savingRecord || !m.FS.analyzePath(RecordPath).exists) return;
@@ -770,8 +752,8 @@ async function syncRecord(): Promise<void> {
     savingRecord = false;
   }
 }
-async function startEngineController(): Promise<void> {
-  const m = fullModule();
+async function startController(): Promise<void> {
+  const m = pageModule();
   const record = await readRecord();
   if (!m.FS.analyzePath('/record').exists) m.FS.mkdir('/record');
   if (record) {
@@ -789,19 +771,19 @@ async function startEngineController(): Promise<void> {
 async function start(): Promise<void> {
   setLanguage(chooseLanguage(localStorage.getItem('language')));
   document.documentElement.lang = currentLanguage();
-  controller = await createController();
-  state.engine = engineLoaded();
-  openAddress();
-  render();
   if ('serviceWorker' in navigator && location.protocol !== 'file:')
     navigator.serviceWorker.register('sw.js').catch((e) => state.errors.push(String(e)));
-  if (usesEngineController()) {
-    await startEngineController();
-    state.ready = true;
+  try {
+    controller = await createController();
+  } catch (error) {
+    state.errors.push(String(error));
+    $('note').textContent = String(error);
     return;
   }
-  const loaded = await loadStored();
+  state.engine = true;
+  await startController();
+  openAddress();
+  render();
   state.ready = true;
-  if (!loaded) offerDatabase();
 }
 void start();

@@ -2,7 +2,7 @@
 // The database file in the Origin Private File System: its presence, its
 // reading in chunks straight into the controller's buffer, and the checks
 // of a file given from disk.
-import { PlacementCount } from './model/board';
+import { PlacementCount } from './model/squares';
 
 export const DatabaseName = 'Зорвентала.dat';
 export const DatabaseSize = PlacementCount;

@@ -5,8 +5,13 @@
 // rank + file.
 import type { CommandTableJson, RequestJson, ViewJson } from '../engine/controller';
 import type { PageModule } from '../engine/page-module';
-import { squareOfName } from './board';
+import { squareOfName } from './squares';
 import type { Controller, Request, View } from './types';
+import { tr } from '../texts';
+
+// The controller's question whether to compute the database: the page offers
+// its own choices for it (compute, a file from disk, later).
+const BuildQuestion = 'Расчитать базу данных?';
 
 const MenuIds: Record<string, string> = { game: 'Game', move: 'Move', position: 'Position', view: 'View', help: 'Help', '': 'None' };
 const q = (name: string | null | undefined) => (name ? squareOfName(name) : -1);
@@ -17,7 +22,6 @@ export class EngineController implements Controller {
   private idOf = new Map<string, number>();
   private reviewId = -1;
   private newPuzzleId = -1;
-  building = false;
 
   constructor(private readonly m: PageModule) {}
 
@@ -51,9 +55,6 @@ export class EngineController implements Controller {
     else if (id === 'reviewClose') this.m.answer(this.reviewId, 1, 0);
     else if (id.startsWith('q:')) this.m.answer(Number(id.slice(2)), Number(value), 0);
   }
-  attachDistances(): void {
-    /* the module holds the bytes itself: attachDatabase */
-  }
   setPosition(text: string): boolean {
     if (this.m.indexOfText(text) < 0 && !/^[c-h][3-8]([\s,+]+[c-h][3-8])*$/i.test(text.trim())) return false;
     this.m.paste(text.replace(/\+/g, ' '));
@@ -66,7 +67,7 @@ export class EngineController implements Controller {
     return s;
   }
   playAgain(index: number) { this.m.playAgain(index); }
-  setBuilding(on: boolean) { this.building = on; }
+  countsPerDistance(): number[] { return JSON.parse(this.m.countsPerDistance()) as number[]; }
 
   view(): View {
     const v = JSON.parse(this.m.view()) as ViewJson;
@@ -130,7 +131,14 @@ export class EngineController implements Controller {
           out.push({ kind: 'message', title: r.title, text: r.text });
           break;
         case 'question':
-          out.push({ kind: 'question', id: `q:${r.id}`, title: r.title, text: [r.text, r.detail].filter(Boolean).join('\n\n'), buttons: r.buttons });
+          out.push({
+            kind: 'question',
+            id: `q:${r.id}`,
+            title: r.title,
+            text: [r.text, r.detail].filter(Boolean).join('\n\n'),
+            buttons: r.buttons,
+            offersBuild: r.text === tr('TForm1', BuildQuestion),
+          });
           break;
         case 'review':
           this.reviewId = r.id;

@@ -52,7 +52,7 @@ export interface View {
 export type Request =
   | { kind: 'beep' }
   | { kind: 'message'; title: string; text: string }
-  | { kind: 'question'; id: string; title: string; text: string; buttons?: string[] }
+  | { kind: 'question'; id: string; title: string; text: string; buttons?: string[]; offersBuild?: boolean }
   | { kind: 'review'; title: string; lines: string[]; newPuzzle: string; close: string }
   | {
       kind: 'newPuzzle';
@@ -88,17 +88,15 @@ export interface Controller {
   answer(id: string, value: string): void;
   view(): View;
   takeRequests(): Request[];
-  // The database's bytes, asked for anew at each use (a heap may move).
-  attachDistances(bytes: (() => Uint8Array) | null): void;
   // "#…" addresses: squares or an index.
   setPosition(text: string): boolean;
   startPlay(): void;
   // The texts are to be given in the language now chosen.
   languageChanged(): void;
-  // The record file was replaced from outside (an import): read it anew.
-  recordReplaced?(bytes: Uint8Array): void;
   // The record's figures for the statistics view; null without a record.
-  statistics?(): import('../statistics').RecordStatistics | null;
+  statistics(): import('../statistics').RecordStatistics | null;
+  // How many placements lie at each distance, from the database.
+  countsPerDistance(): number[];
   // A puzzle of the record played again from its start.
-  playAgain?(index: number): void;
+  playAgain(index: number): void;
 }
