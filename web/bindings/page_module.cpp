@@ -88,7 +88,7 @@ std::span<const uint8_t> HeldBytes(double length) {
 
 // The bytes are in (length of them: fewer than the file's read as 0); the
 // controller's LoadDatabase request is answered. Without bytes (length 0),
-// the database could not be read.
+// there was no file to read.
 void AttachDatabase(double length) {
   Page& page = ThePage();
   const std::span<const uint8_t> bytes = HeldBytes(length);
@@ -96,7 +96,9 @@ void AttachDatabase(double length) {
   loaded.found = !bytes.empty();
   loaded.fileSize = bytes.size();
   page.analysisDistances = bytes.empty() ? nullptr : zv::ByteDistances(bytes);
-  page.controller.AttachDistances(bytes.empty() ? nullptr : zv::ByteDistances(bytes), loaded);
+  // No file: distances that all read 0, as the window's empty store; the
+  // controller keeps its "no memory" message for a store it did not get.
+  page.controller.AttachDistances(zv::ByteDistances(bytes), loaded);
 }
 
 // attachDatabase of the whole file; false without the array.
