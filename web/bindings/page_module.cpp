@@ -6,9 +6,11 @@
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -162,6 +164,23 @@ void SetZoom(int percent) { ThePage().controller.SetZoom(percent); }
 void SetActive(bool active) { ThePage().controller.SetActive(active); }
 void Close() { ThePage().controller.Close(); }
 
+// The record as the page keeps it in the browser's storage: a copy of the
+// controller's file (from) at to, in which the puzzle in play, the latest
+// one marked so, is marked as left by a closed window. A tab may end at any
+// moment with no time to save, so what is stored is always what the next
+// start resumes. False when the copy cannot be made.
+bool CopyRecordAsClosed(const std::string& from, const std::string& to) {
+  std::error_code error;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+  if (error) return false;
+  sqlite3* db = nullptr;
+  bool marked = sqlite3_open_v2(to.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                sqlite3_exec(db, "UPDATE puzzle SET state = 1 WHERE id = (SELECT max(id) FROM puzzle WHERE state = 0)",
+                             nullptr, nullptr, nullptr) == SQLITE_OK;
+  marked = sqlite3_close(db) == SQLITE_OK && marked;
+  return marked;
+}
+
 void BuildProgress(int level, double settled, double seconds) {
   ThePage().controller.BuildProgress(level, static_cast<int64_t>(settled), seconds);
 }
@@ -256,6 +275,7 @@ EMSCRIPTEN_BINDINGS(zorventala_page) {
   emscripten::function("setZoom", &SetZoom);
   emscripten::function("setActive", &SetActive);
   emscripten::function("close", &Close);
+  emscripten::function("copyRecordAsClosed", &CopyRecordAsClosed);
   emscripten::function("buildProgress", &BuildProgress);
   emscripten::function("buildFinished", &BuildFinished);
   emscripten::function("view", &View);

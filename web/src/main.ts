@@ -48,6 +48,7 @@ const state = {
   stored: false,
   recording: false, // the controller keeps a record of games
   recordSaves: 0,
+  recordSaving: false, // a copy of the record is being written to storage
   errors: [] as string[],
   engine: false, // the engine's page module is loaded
 };
@@ -352,6 +353,8 @@ function handleRequests(requests: Request[]): void {
         void loadStored().then((ok) => {
           if (!ok) pageModule().attachDatabase(0);
           render();
+          // Until the database is in, the controller takes no position.
+          openAddress(true);
         });
         break;
       case 'review':
@@ -531,11 +534,14 @@ async function share(): Promise<void> {
   message(pt('share'), `${pt('copied')}\n${link}`);
 }
 
-function openAddress(): void {
+// The address's position; at start-up it is taken once, and a reload then
+// resumes what was played from it rather than open it again.
+function openAddress(once = false): void {
   const address = decodeURIComponent(location.hash.slice(1));
+  if (once && address) history.replaceState(null, '', location.pathname + location.search);
   if (address && controller.setPosition(address)) render();
 }
-window.addEventListener('hashchange', openAddress);
+window.addEventListener('hashchange', () => openAddress());
 
 // ---- the database
 function newWorker(): Worker {
@@ -731,35 +737,44 @@ async function saveDatabaseFile(): Promise<void> {
 }
 
 // ---- the controller's record and settings, kept by the page
+// The controller writes its record in the module's memory file system; the
+// page stores a copy after each change, with the puzzle in play marked as
+// left by a closed window, so that a tab ended at any moment resumes it.
 const RecordPath = '/record/record.sqlite';
+const StoredRecordPath = '/record/stored.sqlite';
 let savedRecord: Uint8Array | null = null;
 let savingRecord = false;
+function sameBytes(a: Uint8Array | null, b: Uint8Array): boolean {
+  return !!a && a.length === b.length && a.every((x, k) => x === b[k]);
+}
 async function syncRecord(): Promise<void> {
   const m = pageModule();
   const settings = m.takeSettings();
   if (settings) localStorage.setItem('settings', settings);
-  if (savingRecord || !m.FS.analyzePath(RecordPath).exists) return;
-  const bytes = m.FS.readFile(RecordPath);
-  if (savedRecord && savedRecord.length === bytes.length && savedRecord.every((b, k) => b === bytes[k])) return;
-  savingRecord = true;
+  if (savingRecord) return;
+  savingRecord = state.recordSaving = true;
   try {
-    await writeRecord(bytes);
-    savedRecord = bytes;
-    state.recordSaves++;
+    // Again while it changed during the write: no change is left unsaved.
+    for (;;) {
+      if (!m.FS.analyzePath(RecordPath).exists) break;
+      const bytes = m.FS.readFile(RecordPath);
+      if (sameBytes(savedRecord, bytes)) break;
+      if (!m.copyRecordAsClosed(RecordPath, StoredRecordPath)) throw new Error('the record could not be copied');
+      await writeRecord(m.FS.readFile(StoredRecordPath));
+      savedRecord = bytes;
+      state.recordSaves++;
+    }
   } catch (error) {
     state.errors.push(String(error));
   } finally {
-    savingRecord = false;
+    savingRecord = state.recordSaving = false;
   }
 }
 async function startController(): Promise<void> {
   const m = pageModule();
   const record = await readRecord();
   if (!m.FS.analyzePath('/record').exists) m.FS.mkdir('/record');
-  if (record) {
-    m.FS.writeFile(RecordPath, record);
-    savedRecord = record;
-  }
+  if (record) m.FS.writeFile(RecordPath, record);
   state.recording = true;
   m.setLanguage(currentLanguage());
   const settings = localStorage.getItem('settings');
@@ -782,7 +797,6 @@ async function start(): Promise<void> {
   }
   state.engine = true;
   await startController();
-  openAddress();
   render();
   state.ready = true;
 }

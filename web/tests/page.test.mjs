@@ -182,7 +182,7 @@ test('a puzzle in play is recorded: it resumes after a reload, and the exported 
   await page.keyboard.press('p');
   await drag(line[0][1], line[0][2]);
   await drag(line[1][1], line[1][2]);
-  await page.waitForFunction(() => window.zorventala.state.recordSaves > 0);
+  await page.waitForFunction(() => window.zorventala.state.recordSaves > 0 && !window.zorventala.state.recordSaving);
   await page.reload();
   await waitFor(() => window.zorventala.state.database === 'loaded' && window.zorventala.view().mode === 'play');
   const v = await view();
