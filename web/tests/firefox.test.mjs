@@ -98,10 +98,14 @@ test('the page in firefox-esr through WebDriver BiDi', { skip: !existsSync(Firef
     };
     for (let k = 0; k < 100 && !(await evaluate('!!window.zorventala?.state.ready')); ++k) await new Promise((r) => setTimeout(r, 100));
     assert.equal(await evaluate("document.querySelectorAll('#menubar .menu').length"), 5);
-    assert.equal(await evaluate('window.zorventala.view().squares.reduce((a, b) => a + b, 0)'), 10);
+    // The controller takes the address's position once its question about
+    // the database is answered ("later": the dialog closed).
+    await evaluate("document.querySelector('dialog[open]')?.close()");
+    const pieces = 'window.zorventala.view().squares.reduce((a, b) => a + b, 0)';
+    for (let k = 0; k < 50 && (await evaluate(pieces)) !== 10; ++k) await new Promise((r) => setTimeout(r, 100));
+    assert.equal(await evaluate(pieces), 10);
     // A click on c3 through the pointer events the board listens to.
     await evaluate(`(() => {
-      document.querySelector('dialog[open]')?.close();
       const c = document.getElementById('board');
       const r = c.getBoundingClientRect();
       const k = r.width / 270;
