@@ -13,12 +13,16 @@ packages=(
   libsqlite3-dev
   xvfb xauth
   clang-format
+  chromium
   pandoc desktop-file-utils appstream dpkg-dev file lintian x11-utils
   emscripten nodejs npm ccache
 )
 
 missing=()
 for p in "${packages[@]}"; do
+  # A node of another origin (NodeSource's package brings its own npm and
+  # conflicts with Debian's npm) serves as well.
+  case "$p" in nodejs | npm) command -v "${p%js}" >/dev/null && continue ;; esac
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

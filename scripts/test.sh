@@ -19,4 +19,13 @@ built=$SECONDS
 
 echo "== every test" >&2
 (cd build && ctest --output-on-failure --parallel "$jobs")
+echo "== the web page in Chromium" >&2
+web_start=$SECONDS
+scripts/web.sh --build
+# The page is given a full database; one is computed here when none is at hand.
+database="$(realpath -m "${ZV_DATABASE:-build/web-db/Зорвентала.dat}")"
+[ -f "$database" ] || build/bin/zorventala-cli build --dir "$(dirname "$database")" >/dev/null
+(cd web && ZV_DATABASE="$database" node --test --test-concurrency=1 tests/)
+echo "== web tests $((SECONDS - web_start)) s" >&2
+
 echo "== test.sh: build $((built - start)) s, tests $((SECONDS - built)) s" >&2

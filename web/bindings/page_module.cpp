@@ -6,9 +6,11 @@
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -88,7 +90,7 @@ std::span<const uint8_t> HeldBytes(double length) {
 
 // The bytes are in (length of them: fewer than the file's read as 0); the
 // controller's LoadDatabase request is answered. Without bytes (length 0),
-// the database could not be read.
+// there was no file to read.
 void AttachDatabase(double length) {
   Page& page = ThePage();
   const std::span<const uint8_t> bytes = HeldBytes(length);
@@ -96,7 +98,9 @@ void AttachDatabase(double length) {
   loaded.found = !bytes.empty();
   loaded.fileSize = bytes.size();
   page.analysisDistances = bytes.empty() ? nullptr : zv::ByteDistances(bytes);
-  page.controller.AttachDistances(bytes.empty() ? nullptr : zv::ByteDistances(bytes), loaded);
+  // No file: distances that all read 0, as the window's empty store; the
+  // controller keeps its "no memory" message for a store it did not get.
+  page.controller.AttachDistances(zv::ByteDistances(bytes), loaded);
 }
 
 // attachDatabase of the whole file; false without the array.
@@ -159,6 +163,23 @@ void PlayAgain(int index) { ThePage().controller.PlayAgain(index); }
 void SetZoom(int percent) { ThePage().controller.SetZoom(percent); }
 void SetActive(bool active) { ThePage().controller.SetActive(active); }
 void Close() { ThePage().controller.Close(); }
+
+// The record as the page keeps it in the browser's storage: a copy of the
+// controller's file (from) at to, in which the puzzle in play, the latest
+// one marked so, is marked as left by a closed window. A tab may end at any
+// moment with no time to save, so what is stored is always what the next
+// start resumes. False when the copy cannot be made.
+bool CopyRecordAsClosed(const std::string& from, const std::string& to) {
+  std::error_code error;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+  if (error) return false;
+  sqlite3* db = nullptr;
+  bool marked = sqlite3_open_v2(to.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                sqlite3_exec(db, "UPDATE puzzle SET state = 1 WHERE id = (SELECT max(id) FROM puzzle WHERE state = 0)",
+                             nullptr, nullptr, nullptr) == SQLITE_OK;
+  marked = sqlite3_close(db) == SQLITE_OK && marked;
+  return marked;
+}
 
 void BuildProgress(int level, double settled, double seconds) {
   ThePage().controller.BuildProgress(level, static_cast<int64_t>(settled), seconds);
@@ -254,6 +275,7 @@ EMSCRIPTEN_BINDINGS(zorventala_page) {
   emscripten::function("setZoom", &SetZoom);
   emscripten::function("setActive", &SetActive);
   emscripten::function("close", &Close);
+  emscripten::function("copyRecordAsClosed", &CopyRecordAsClosed);
   emscripten::function("buildProgress", &BuildProgress);
   emscripten::function("buildFinished", &BuildFinished);
   emscripten::function("view", &View);

@@ -57,6 +57,9 @@ export interface PageModule {
   setZoom(percent: number): void;
   setActive(active: boolean): void;
   close(): void;
+  // The record's file copied to `to` with the puzzle in play marked as left
+  // by a closed window, as the next start resumes it; false on failure.
+  copyRecordAsClosed(from: string, to: string): boolean;
 
   // --- The build, run by the page in a Worker (build-module.d.ts).
   buildProgress(level: number, settled: number, seconds: number): void;

@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The web edition's figures, measured once each (a benchmark, not a test):
+//   the database's build in Chromium on two threads and on one, against the
+//     native build in the same run (when the engine's WebAssembly is built);
+//   the tab's peak memory (resident set of the renderer processes);
+//   a next visit: page load to the first analysed click;
+//   a click to its analysis on screen;
+//   the gzipped size of the page's code.
+// node bench/bench.mjs  (ZV_DATABASE: a database file for the page to take)
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { DatabaseFile, Executable, Flags, serve } from '../tests/browser.mjs';
+
+const dist = fileURLToPath(new URL('../dist', import.meta.url));
+const cli = fileURLToPath(new URL('../../build/bin/zorventala-cli', import.meta.url));
+const engineBuilt = existsSync(join(dist, 'wasm', 'zv-build.js'));
+const threadedBuilt = existsSync(join(dist, 'wasm', 'zv-build-mt.js'));
+
+function gzippedSize() {
+  let total = 0;
+  let raw = 0;
+  const walk = (dir) => {
+    for (const name of readdirSync(dir)) {
+      const path = join(dir, name);
+      if (statSync(path).isDirectory()) walk(path);
+      else if (/\.(html|js|mjs|css|wasm|webmanifest)$/.test(name)) {
+        const bytes = readFileSync(path);
+        raw += bytes.length;
+        total += gzipSync(bytes, { level: 9 }).length;
+      }
+    }
+  };
+  walk(dist);
+  return { raw, total };
+}
+
+// The resident memory of the tab, in MB: the largest renderer process of the
+// browser whose profile folder is given (the page's; its Workers are threads
+// of it). The others are a spare renderer and the service worker's.
+function rendererMegabytes(profile) {
+  const parentOf = (pid) => Number(/PPid:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
+  const cmdline = (pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+  let total = 0;
+  for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    try {
+      if (!cmdline(pid).includes('--type=renderer')) continue;
+      // A renderer is a child of the zygote, whose parent is the browser.
+      let ancestor = Number(pid);
+      let ours = false;
+      for (let k = 0; k < 4 && ancestor > 1; ++k) {
+        ancestor = parentOf(ancestor);
+        if (cmdline(ancestor).includes(profile)) ours = true;
+      }
+      if (!ours) continue;
+      total = Math.max(total, Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024);
+    } catch {
+      /* the process went away */
+    }
+  }
+  return total;
+}
+
+function sampler(profile) {
+  let peak = 0;
+  const timer = setInterval(() => (peak = Math.max(peak, rendererMegabytes(profile))), 50);
+  return {
+    now: () => rendererMegabytes(profile),
+    peak: () => Math.max(peak, rendererMegabytes(profile)),
+    reset: () => (peak = 0),
+    stop: () => clearInterval(timer),
+  };
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+async function main() {
+  const results = {};
+  const size = gzippedSize();
+  results.codeKB = { raw: (size.raw / 1024).toFixed(1), gzipped: (size.total / 1024).toFixed(1) };
+
+  const server = await serve();
+  const profile = mkdtempSync(join(tmpdir(), 'zv-bench-'));
+  const open = () =>
+    chromium.launchPersistentContext(profile, {
+      executablePath: Executable,
+      args: Flags,
+      headless: true,
+      viewport: { width: 1280, height: 800 },
+    });
+  let context = await open();
+  const memory = sampler(profile);
+  try {
+    let page = context.pages()[0] ?? (await context.newPage());
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.zorventala?.state.ready);
+
+    if (engineBuilt) {
+      // The first visit's offer is put aside; the builds come from the page's hook.
+      await page.click('dialog[open] button[value=later]');
+      const nativeDir = mkdtempSync(join(tmpdir(), 'zv-native-'));
+      for (const threads of threadedBuilt ? [2, 1] : [1]) {
+        const t = process.hrtime.bigint();
+        // One thread natively: the build pinned to one core (its file's write included).
+        const command = threads === 1 ? ['taskset', ['-c', '0', cli, 'build', '--dir', nativeDir]] : [cli, ['build', '--dir', nativeDir]];
+        execFileSync(command[0], command[1], { stdio: 'ignore' });
+        const native = Number(process.hrtime.bigint() - t) / 1e9;
+        rmSync(join(nativeDir, 'Зорвентала.dat'), { force: true });
+        memory.reset();
+        const timing = await page.evaluate((n) => window.zorventala.buildForBenchmark(n), threads);
+        results[`build${threads}`] = {
+          threadsUsed: timing.threads,
+          browserBuildSeconds: timing.buildSeconds.toFixed(2),
+          browserWallSeconds: timing.wallSeconds.toFixed(2),
+          nativeSeconds: native.toFixed(2),
+          ratio: (timing.buildSeconds / native).toFixed(2),
+          peakTabMB: memory.peak().toFixed(0),
+          afterMB: memory.now().toFixed(0),
+        };
+      }
+      rmSync(nativeDir, { recursive: true, force: true });
+    } else {
+      results.build = 'skipped: the engine\'s WebAssembly is not in web/dist';
+      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('dialog[open] button[value=file]')]);
+      memory.reset();
+      await chooser.setFiles(DatabaseFile);
+      await page.waitForFunction(() => window.zorventala.state.stored, undefined, { timeout: 300000 });
+      results.fileGivenPeakTabMB = memory.peak().toFixed(0);
+    }
+
+    // The next visit: the browser started again on the same profile.
+    await context.close();
+    context = await open();
+    page = context.pages()[0] ?? (await context.newPage());
+    memory.reset();
+    const squares = 'c3+d3+e4+f5+g6+h8+g8+f8+e8+h7';
+    const started = Date.now();
+    await page.goto(`${server.url}#${squares}`);
+    await page.waitForFunction(() => window.zorventala?.state.database === 'loaded', undefined, { timeout: 60000, polling: 10 });
+    const box = await page.locator('#board').boundingBox();
+    await page.mouse.click(box.x + 30, box.y + 230); // c3 off
+    await page.mouse.click(box.x + 30, box.y + 230); // and on: analysed again
+    await page.waitForFunction(() => /^\d+$/.test(document.title), undefined, { polling: 10 });
+    results.nextVisit = {
+      loadToFirstAnalysedClickSeconds: (Date.now() - started) / 1000,
+      storageReadSeconds: await page.evaluate(() => window.zorventala.state.loadSeconds),
+    };
+    results.nextVisit.peakTabMB = memory.peak().toFixed(0);
+    results.nextVisit.tabAfterMB = memory.now().toFixed(0);
+
+    // A click to its analysis on screen: the handler's time (the analysis and
+    // the drawing), and the time to the next frame.
+    const clicks = await page.evaluate(async () => {
+      const canvas = document.getElementById('board');
+      const rect = canvas.getBoundingClientRect();
+      const k = rect.width / 270;
+      const handler = [];
+      const toFrame = [];
+      for (let n = 0; n < 40; ++n) {
+        const x = rect.left + (10 + (n % 2 ? 220 : 20)) * k;
+        const y = rect.top + (10 + 220) * k;
+        const t0 = performance.now();
+        canvas.dispatchEvent(new PointerEvent('pointerdown', { clientX: x, clientY: y, pointerId: 1, bubbles: true }));
+        canvas.dispatchEvent(new PointerEvent('pointerup', { clientX: x, clientY: y, pointerId: 1, bubbles: true }));
+        handler.push(performance.now() - t0);
+        await new Promise((r) => requestAnimationFrame(() => r()));
+        toFrame.push(performance.now() - t0);
+      }
+      return { handler, toFrame };
+    });
+    results.clickMs = { handlerMedian: median(clicks.handler).toFixed(2), handlerMax: Math.max(...clicks.handler).toFixed(2), toNextFrameMedian: median(clicks.toFrame).toFixed(2) };
+  } finally {
+    memory.stop();
+    await context.close();
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+  console.log(JSON.stringify(results, null, 2));
+}
+await main();
