@@ -18,18 +18,4 @@ packages=(
   emscripten nodejs npm ccache
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  # A node of another origin (NodeSource's package brings its own npm and
-  # conflicts with Debian's npm) serves as well.
-  case "$p" in nodejs | npm) command -v "${p%js}" >/dev/null && continue ;; esac
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}" >&2
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+exec "$(dirname "$0")/install-missing.sh" "${packages[@]}"
