@@ -109,9 +109,16 @@ async function loadBuildModuleOf(threads: number): Promise<BuildModule> {
 }
 
 // Chunks copied out of the module's heap: a shared heap (threads) cannot be
-// handed to storage as it is.
+// handed to storage as it is. One buffer serves every chunk, as storeChunks
+// writes each before taking the next: fresh slices would leave up to the
+// file's size of garbage beside the module's heap until a collection.
 function* copiedSlices(bytes: Uint8Array, size = 8 << 20): Iterable<Uint8Array> {
-  for (let at = 0; at < bytes.length; at += size) yield bytes.slice(at, Math.min(bytes.length, at + size));
+  const buffer = new Uint8Array(Math.min(size, bytes.length));
+  for (let at = 0; at < bytes.length; at += size) {
+    const length = Math.min(size, bytes.length - at);
+    buffer.set(bytes.subarray(at, at + length));
+    yield buffer.subarray(0, length);
+  }
 }
 
 // A sync access handle reads the file in this thread, without the round
