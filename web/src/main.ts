@@ -770,15 +770,15 @@ async function syncRecord(): Promise<void> {
     savingRecord = state.recordSaving = false;
   }
 }
-async function startController(): Promise<void> {
+async function startController(stored: Promise<[Uint8Array | null, File | null]>): Promise<void> {
   const m = pageModule();
-  const record = await readRecord();
+  const [record, database] = await stored;
   if (!m.FS.analyzePath('/record').exists) m.FS.mkdir('/record');
   if (record) m.FS.writeFile(RecordPath, record);
   state.recording = true;
   m.setLanguage(currentLanguage());
   const settings = localStorage.getItem('settings');
-  m.start(JSON.stringify({ recordFile: RecordPath, databaseFound: !!(await storedDatabase()), settings: settings ? JSON.parse(settings) : undefined, version: 'web' }));
+  m.start(JSON.stringify({ recordFile: RecordPath, databaseFound: !!database, settings: settings ? JSON.parse(settings) : undefined, version: 'web' }));
   render();
 }
 
@@ -788,6 +788,8 @@ async function start(): Promise<void> {
   document.documentElement.lang = currentLanguage();
   if ('serviceWorker' in navigator && location.protocol !== 'file:')
     navigator.serviceWorker.register('sw.js').catch((e) => state.errors.push(String(e)));
+  // The stored record and database are looked up while the module compiles.
+  const stored = Promise.all([readRecord(), storedDatabase()]);
   try {
     controller = await createController();
   } catch (error) {
@@ -796,7 +798,7 @@ async function start(): Promise<void> {
     return;
   }
   state.engine = true;
-  await startController();
+  await startController(stored);
   render();
   state.ready = true;
 }
