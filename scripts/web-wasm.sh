@@ -40,6 +40,10 @@ mkdir -p "$out"
 cp "$work/st/bin/zv-build.js" "$work/st/bin/zv-build.wasm" "$work/st/bin/zv-page.js" "$work/st/bin/zv-page.wasm" \
   "$work/mt/bin/zv-build-mt.js" "$work/mt/bin/zv-build-mt.wasm" "$work/mt/bin/zv-build-mt.worker.js" "$out/"
 if [ -f "$work/st/bin/texts.json" ]; then cp "$work/st/bin/texts.json" "$out/"; fi
+# The loaders are CommonJS scripts, in a folder of web/, whose package.json
+# makes .js files ES modules for node: node would load them (and the thread
+# module's worker) as ES modules, without the factory they export.
+printf '{ "type": "commonjs" }\n' >"$out/package.json"
 echo "WebAssembly modules in $out"
 if [ $test_after = yes ]; then
   node --no-experimental-fetch "$root/web/bindings/smoke_test.mjs" "$out" "${ZV_DATABASE:-}"
