@@ -167,20 +167,6 @@ test('after the first load the page works offline, and the service worker makes 
   }
 });
 
-test('the page installs as an app: its manifest is read and Chromium finds nothing against installing it', async () => {
-  await page.goto(server.url);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  const cdp = await browser.context.newCDPSession(page);
-  try {
-    const manifest = await cdp.send('Page.getAppManifest');
-    assert.deepEqual(manifest.errors, []);
-    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
-    assert.deepEqual(installabilityErrors, []);
-  } finally {
-    await cdp.detach();
-  }
-});
-
 test('a puzzle in play is recorded: it resumes after a reload, and the exported record opens with zorventala-cli history', { skip: (!haveDatabase || !existsSync(Cli)) && 'needs the database and zorventala-cli' }, async (t) => {
   const start = cli('random', '--dir', DatabaseDir, '--distance', '5', '--seed', '3').trim();
   const line = cli('solve', '--dir', DatabaseDir, start)
@@ -222,4 +208,18 @@ test('the database is computed in the page and its SHA-256 is the native build\'
   assert.equal(await page.evaluate(() => document.querySelector('dialog[open] pre')?.textContent ?? ''), '', 'no message');
   assert.equal((await state()).database, 'loaded');
   assert.equal(await page.evaluate(() => window.zorventala.hash()), Sha256);
+});
+
+test('the page installs as an app: its manifest is read and Chromium finds nothing against installing it', async () => {
+  await page.goto(server.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const cdp = await browser.context.newCDPSession(page);
+  try {
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+  } finally {
+    await cdp.detach();
+  }
 });
