@@ -24,7 +24,10 @@ web_start=$SECONDS
 scripts/web.sh --build
 # The page is given a full database; one is computed here when none is at hand.
 database="$(realpath -m "${ZV_DATABASE:-build/web-db/Зорвентала.dat}")"
-[ -f "$database" ] || build/bin/zorventala-cli build --dir "$(dirname "$database")" >/dev/null
+if [ ! -f "$database" ]; then
+  mkdir -p "$(dirname "$database")"
+  build/bin/zorventala-cli build --dir "$(dirname "$database")" >/dev/null
+fi
 (cd web && ZV_DATABASE="$database" node --test --test-concurrency=1 tests/)
 echo "== web tests $((SECONDS - web_start)) s" >&2
 
