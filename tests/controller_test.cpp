@@ -50,8 +50,10 @@ TPosition PlacementAt(int distance) {
   return p;
 }
 
-// A move of p to a placement one step nearer the goal.
-SquareMove OptimalMove(const TPosition& p) {
+// The first move of p, in scan order, whose distance after it in the
+// fixture satisfies wanted (given the distance before it).
+SquareMove FirstMoveWhere(const TPosition& p, const std::function<bool(int before, int after)>& wanted,
+                          const char* what) {
   const int distance = FixtureDistance(p);
   for (int from = FirstSquare; from <= LastSquare; ++from) {
     const CellSet targets = ReachableTargets(p, from);
@@ -59,27 +61,23 @@ SquareMove OptimalMove(const TPosition& p) {
       if (!HasCell(targets, to)) continue;
       TPosition after = p;
       ApplyMove(after, {from, to});
-      if (FixtureDistance(after) == distance - 1) return {from, to};
+      if (wanted(distance, FixtureDistance(after))) return {from, to};
     }
   }
-  ADD_FAILURE() << "no optimal move";
+  ADD_FAILURE() << "no " << what;
   return {};
+}
+
+// A move of p to a placement one step nearer the goal.
+SquareMove OptimalMove(const TPosition& p) {
+  return FirstMoveWhere(
+      p, [](int before, int after) { return after == before - 1; }, "optimal move");
 }
 
 // A move of p that keeps it off the goal and loses moves.
 SquareMove LosingMove(const TPosition& p) {
-  const int distance = FixtureDistance(p);
-  for (int from = FirstSquare; from <= LastSquare; ++from) {
-    const CellSet targets = ReachableTargets(p, from);
-    for (int to = FirstSquare; to <= LastSquare; ++to) {
-      if (!HasCell(targets, to)) continue;
-      TPosition after = p;
-      ApplyMove(after, {from, to});
-      if (FixtureDistance(after) > distance) return {from, to};
-    }
-  }
-  ADD_FAILURE() << "no losing move";
-  return {};
+  return FirstMoveWhere(
+      p, [](int before, int after) { return after > before; }, "losing move");
 }
 
 enum class Way { Drag, ClickClick, Keys };
