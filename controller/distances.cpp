@@ -52,7 +52,7 @@ class TPackedDistances final : public TDistances {
 
 class TByteDistances final : public TDistances {
  public:
-  explicit TByteDistances(std::span<const uint8_t> bytes) : store_{bytes} {}
+  explicit TByteDistances(DistanceBytes store) : store_{store} {}
 
   int Distance(int32_t index) const override { return store_.GetValue(index); }
   Analysis Analyze(const TPosition& p) const override { return AnalyzePosition(p, store_); }
@@ -61,16 +61,14 @@ class TByteDistances final : public TDistances {
   // Counted once: the bytes do not change.
   std::vector<int64_t> CountPerDistance() const override {
     if (!counts_.empty()) return counts_;
-    std::array<std::array<int64_t, 256>, 4> tables{};  // four, so that neighbours do not wait on each other
-    const std::span<const uint8_t> bytes =
-        store_.bytes.first(std::min<std::size_t>(store_.bytes.size(), PositionCount));
-    for (std::size_t i = 0; i < bytes.size(); ++i) ++tables[i % 4][bytes[i]];
+    const std::size_t size = HeldSize();
+    const std::array<int64_t, 256> perValue =
+        store_.outside != nullptr ? store_.outside->CountValues() : CountValues(store_.bytes.first(size));
     std::vector<int64_t> counts(MaxPackedDistance + 1, 0);
-    for (const auto& table : tables)
-      for (int value = 0; value < 256; ++value)
-        counts[static_cast<std::size_t>(value <= MaxPackedDistance ? value : 0)] +=
-            table[static_cast<std::size_t>(value)];
-    counts[0] += PositionCount - static_cast<int64_t>(bytes.size());  // missing bytes read 0
+    for (int value = 0; value < 256; ++value)
+      counts[static_cast<std::size_t>(value <= MaxPackedDistance ? value : 0)] +=
+          perValue[static_cast<std::size_t>(value)];
+    counts[0] += PositionCount - static_cast<int64_t>(size);  // missing bytes read 0
     while (counts.size() > 1 && counts.back() == 0) counts.pop_back();
     counts_ = counts;
     return counts;
@@ -98,11 +96,26 @@ class TByteDistances final : public TDistances {
   }
 
  private:
+  std::size_t HeldSize() const { return std::min<std::size_t>(store_.Size(), PositionCount); }
+
+  static std::array<int64_t, 256> CountValues(std::span<const uint8_t> bytes) {
+    std::array<std::array<int64_t, 256>, 4> tables{};  // four, so that neighbours do not wait on each other
+    for (std::size_t i = 0; i < bytes.size(); ++i) ++tables[i % 4][bytes[i]];
+    std::array<int64_t, 256> counts{};
+    for (const auto& table : tables)
+      for (std::size_t value = 0; value < 256; ++value) counts[value] += table[value];
+    return counts;
+  }
+
   // The index of the nth placement at distance, counting whole blocks first.
   int32_t NthIndexAt(int distance, int64_t nth) const {
-    constexpr std::size_t Block = 1 << 16;
     const auto value = static_cast<uint8_t>(distance);
-    const std::size_t size = std::min<std::size_t>(store_.bytes.size(), PositionCount);
+    if (store_.outside != nullptr) {
+      const int64_t index = store_.outside->NthIndexOf(value, nth);
+      return index >= 0 && index < PositionCount ? static_cast<int32_t>(index) : 0;
+    }
+    constexpr std::size_t Block = 1 << 16;
+    const std::size_t size = HeldSize();
     for (std::size_t first = 0; first < size; first += Block) {
       const std::span<const uint8_t> block = store_.bytes.subspan(first, std::min(Block, size - first));
       const auto inBlock = static_cast<int64_t>(std::count(block.begin(), block.end(), value));
@@ -127,7 +140,11 @@ std::unique_ptr<TDistances> PackedDistances(std::unique_ptr<THuf> store) {
 }
 
 std::unique_ptr<TDistances> ByteDistances(std::span<const uint8_t> bytes) {
-  return std::make_unique<TByteDistances>(bytes);
+  return std::make_unique<TByteDistances>(DistanceBytes{bytes});
+}
+
+std::unique_ptr<TDistances> ByteDistances(const OutsideBytes& bytes) {
+  return std::make_unique<TByteDistances>(DistanceBytes{{}, &bytes});
 }
 
 }  // namespace zv

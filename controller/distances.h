@@ -15,6 +15,7 @@
 #include "board/position.h"
 #include "database/analysis.h"
 #include "database/difficulty.h"
+#include "database/distance_bytes.h"
 #include "database/explore.h"
 #include "database/stores.h"
 
@@ -47,5 +48,8 @@ std::unique_ptr<TDistances> PackedDistances(std::unique_ptr<THuf> store);
 // bytes: PositionCount bytes, the database file's, which must outlive the
 // distances. Fewer bytes read as 0 past their end.
 std::unique_ptr<TDistances> ByteDistances(std::span<const uint8_t> bytes);
+// The same bytes kept outside this program's memory; they must outlive the
+// distances.
+std::unique_ptr<TDistances> ByteDistances(const OutsideBytes& bytes);
 
 }  // namespace zv

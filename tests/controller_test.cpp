@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "board/position_index.h"
 #include "board/position_text.h"
 #include "controller/board_geometry.h"
+#include "controller/distances.h"
+#include "database/distance_bytes.h"
 #include "tests/distance_fixture.h"
 #include "tests/temp_dir.h"
 
@@ -494,6 +498,63 @@ TEST_F(ControllerTest, SettingsAreOneStructure) {
   EXPECT_EQ(C().View().zoom, 150);
   Key("Ctrl+=");
   EXPECT_EQ(settings_.saved->zoom, 200);
+}
+
+// The web page keeps the file's bytes outside the module's memory: read
+// through OutsideBytes, every question gets the answer the bytes in memory give.
+class VectorBytes final : public OutsideBytes {
+ public:
+  explicit VectorBytes(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  std::size_t Size() const override { return bytes_.size(); }
+  uint8_t At(std::size_t index) const override { return bytes_[index]; }
+  std::array<int64_t, 256> CountValues() const override {
+    std::array<int64_t, 256> counts{};
+    for (const uint8_t b : bytes_) ++counts[b];
+    return counts;
+  }
+  int64_t NthIndexOf(uint8_t value, int64_t nth) const override {
+    for (std::size_t i = 0; i < bytes_.size(); ++i)
+      if (bytes_[i] == value && nth-- == 0) return static_cast<int64_t>(i);
+    return -1;
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+};
+
+TEST(ByteDistancesTest, BytesKeptOutsideAnswerAsBytesInMemory) {
+  const std::span<const uint8_t> file = SharedNearGoalFile().bytes;
+  for (const std::size_t held : {file.size(), file.size() / 3}) {  // a short file's missing bytes read 0
+    SCOPED_TRACE(held);
+    const VectorBytes outsideBytes(file.first(held));
+    const std::unique_ptr<TDistances> inside = ByteDistances(file.first(held));
+    const std::unique_ptr<TDistances> outside = ByteDistances(outsideBytes);
+    EXPECT_EQ(outside->CountPerDistance(), inside->CountPerDistance());
+    EXPECT_EQ(outside->Distance(static_cast<int32_t>(file.size() - 1)),
+              inside->Distance(static_cast<int32_t>(file.size() - 1)));
+    for (int distance = 1; distance <= NearGoalDepth; ++distance) {
+      SCOPED_TRACE(distance);
+      const std::optional<TPosition> a = inside->Draw(distance, Band::None, 7 + distance);
+      const std::optional<TPosition> b = outside->Draw(distance, Band::None, 7 + distance);
+      ASSERT_EQ(a.has_value(), b.has_value());
+      if (!a) continue;
+      EXPECT_EQ(RankPosition(*b), RankPosition(*a));
+      const Analysis x = inside->Analyze(*a);
+      const Analysis y = outside->Analyze(*a);
+      EXPECT_EQ(y.distance, x.distance);
+      ASSERT_EQ(y.rows.size(), x.rows.size());
+      for (std::size_t k = 0; k < x.rows.size(); ++k) {
+        EXPECT_EQ(y.rows[k].notation, x.rows[k].notation);
+        EXPECT_EQ(y.rows[k].total, x.rows[k].total);
+      }
+      const Difficulty dx = inside->Measure(*a);
+      const Difficulty dy = outside->Measure(*a);
+      EXPECT_EQ(dy.ok, dx.ok);
+      EXPECT_EQ(dy.bits, dx.bits);
+      EXPECT_EQ(dy.band, dx.band);
+      EXPECT_EQ(outside->Line(*a).steps.size(), inside->Line(*a).steps.size());
+    }
+  }
 }
 
 }  // namespace
