@@ -6,7 +6,8 @@
 //   a next visit: page load to the first analysed click;
 //   a click to its analysis on screen;
 //   the gzipped size of the page's code.
-// node bench/bench.mjs  (ZV_DATABASE: a database file for the page to take)
+// node bench/bench.mjs  (ZV_DATABASE: a database file for the page to take;
+//   ZV_BENCH_BUILDS=0: the file is given instead of the builds, for a quick run)
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
@@ -39,13 +40,19 @@ function gzippedSize() {
   return { raw, total };
 }
 
-// The resident memory of the tab, in MB: the largest renderer process of the
-// browser whose profile folder is given (the page's; its Workers are threads
-// of it). The others are a spare renderer and the service worker's.
+// The memory of the tab, in MB: the largest renderer process of the browser
+// whose profile folder is given (the page's; its Workers are threads of it;
+// the others are a spare renderer and the service worker's). Two figures:
+// its resident set (with the browser's own code and data files mapped into
+// it, shared with every other process of the browser), and its private
+// memory (anonymous resident memory and swap), which is what the browser's
+// own task manager shows as the tab's memory footprint.
+const kilobytes = (status, field) => Number(new RegExp(`${field}:\\s+(\\d+)`).exec(status)?.[1] ?? 0);
 function rendererMegabytes(profile) {
   const parentOf = (pid) => Number(/PPid:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
   const cmdline = (pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-  let total = 0;
+  let resident = 0;
+  let footprint = 0;
   for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
     try {
       if (!cmdline(pid).includes('--type=renderer')) continue;
@@ -57,21 +64,29 @@ function rendererMegabytes(profile) {
         if (cmdline(ancestor).includes(profile)) ours = true;
       }
       if (!ours) continue;
-      total = Math.max(total, Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024);
+      const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+      resident = Math.max(resident, kilobytes(status, 'VmRSS') / 1024);
+      footprint = Math.max(footprint, (kilobytes(status, 'RssAnon') + kilobytes(status, 'VmSwap')) / 1024);
     } catch {
       /* the process went away */
     }
   }
-  return total;
+  return { resident, footprint };
 }
 
 function sampler(profile) {
-  let peak = 0;
-  const timer = setInterval(() => (peak = Math.max(peak, rendererMegabytes(profile))), 50);
+  let peak = { resident: 0, footprint: 0 };
+  const take = () => {
+    const now = rendererMegabytes(profile);
+    peak = { resident: Math.max(peak.resident, now.resident), footprint: Math.max(peak.footprint, now.footprint) };
+    return now;
+  };
+  const timer = setInterval(take, 50);
+  const shown = (m) => ({ residentMB: m.resident.toFixed(0), footprintMB: m.footprint.toFixed(0) });
   return {
-    now: () => rendererMegabytes(profile),
-    peak: () => Math.max(peak, rendererMegabytes(profile)),
-    reset: () => (peak = 0),
+    now: () => shown(take()),
+    peak: () => (take(), shown(peak)),
+    reset: () => (peak = { resident: 0, footprint: 0 }),
     stop: () => clearInterval(timer),
   };
 }
@@ -99,7 +114,7 @@ async function main() {
     await page.goto(server.url);
     await page.waitForFunction(() => window.zorventala?.state.ready);
 
-    if (engineBuilt) {
+    if (engineBuilt && process.env.ZV_BENCH_BUILDS !== '0') {
       // The first visit's offer is put aside; the builds come from the page's hook.
       await page.click('dialog[open] button[value=later]');
       const nativeDir = mkdtempSync(join(tmpdir(), 'zv-native-'));
@@ -118,18 +133,18 @@ async function main() {
           browserWallSeconds: timing.wallSeconds.toFixed(2),
           nativeSeconds: native.toFixed(2),
           ratio: (timing.buildSeconds / native).toFixed(2),
-          peakTabMB: memory.peak().toFixed(0),
-          afterMB: memory.now().toFixed(0),
+          peakTab: memory.peak(),
+          tabAfter: memory.now(),
         };
       }
       rmSync(nativeDir, { recursive: true, force: true });
     } else {
-      results.build = 'skipped: the engine\'s WebAssembly is not in web/dist';
+      results.build = engineBuilt ? 'skipped (ZV_BENCH_BUILDS=0)' : 'skipped: the engine\'s WebAssembly is not in web/dist';
       const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('dialog[open] button[value=file]')]);
       memory.reset();
       await chooser.setFiles(DatabaseFile);
       await page.waitForFunction(() => window.zorventala.state.stored, undefined, { timeout: 300000 });
-      results.fileGivenPeakTabMB = memory.peak().toFixed(0);
+      results.fileGivenPeakTab = memory.peak();
     }
 
     // The next visit: the browser started again on the same profile.
@@ -148,9 +163,15 @@ async function main() {
     results.nextVisit = {
       loadToFirstAnalysedClickSeconds: (Date.now() - started) / 1000,
       storageReadSeconds: await page.evaluate(() => window.zorventala.state.loadSeconds),
+      // Milestones, in ms from the navigation's start.
+      milestones: await page.evaluate(() => {
+        const n = performance.getEntriesByType('navigation')[0];
+        const marks = performance.getEntriesByType('mark').filter((m) => m.name.startsWith('zv:'));
+        return { response: Math.round(n.responseEnd), ...Object.fromEntries(marks.map((m) => [m.name.slice(3), Math.round(m.startTime)])) };
+      }),
     };
-    results.nextVisit.peakTabMB = memory.peak().toFixed(0);
-    results.nextVisit.tabAfterMB = memory.now().toFixed(0);
+    results.nextVisit.peakTab = memory.peak();
+    results.nextVisit.tabAfter = memory.now();
 
     // A click to its analysis on screen: the handler's time (the analysis and
     // the drawing), and the time to the next frame.

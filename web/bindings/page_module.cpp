@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page module: the controller behind the page, with the record and
-// SQLite, reading the database's bytes that JavaScript copies into this
-// module's heap (no packed copy). The view, the requests and the answers
-// cross as JSON text (web/src/engine/ has their types).
+// SQLite, reading the database's bytes where the page keeps them: a
+// Uint8Array of its own (Module.database), which its Worker fills, outside
+// this module's heap (no packed copy, no second copy). The view, the
+// requests and the answers cross as JSON text (web/src/engine/ has their
+// types).
 
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -31,8 +35,6 @@ namespace {
 
 using emscripten::val;
 using nlohmann::json;
-
-constexpr std::size_t DatabaseSize = static_cast<std::size_t>(zv::PositionCount);
 
 // The settings as the page keeps them (localStorage): read from the JSON the
 // page gave at start, written back as JSON the page takes.
@@ -62,7 +64,6 @@ class WebSettingsStore : public zv::TSettingsStore {
 struct Page {
   WebSettingsStore settings;
   zv::TController controller{&settings};
-  uint8_t* databaseBytes = nullptr;
   std::unique_ptr<zv::TDistances> analysisDistances;  // for analyze(), beside the controller's
 };
 
@@ -71,43 +72,81 @@ Page& ThePage() {
   return page;
 }
 
-// --- The database's bytes.
+// --- The database's bytes, in the page's Module.database.
 
-// The array JavaScript fills with the file's bytes, in chunks, before
-// attachDatabase: a view of the heap, valid until the heap grows (fill it at once).
-val AllocateDatabaseBytes() {
+// clang-format off: JavaScript, as it is written
+EM_JS(double, zv_database_size, (), { return Module.database ? Module.database.length : 0; });
+EM_JS(int, zv_database_byte, (double index), { return Module.database[index]; });
+// counts: 256 doubles, the number of bytes of each value.
+EM_JS(void, zv_database_count_values, (double* counts), {
+  const bytes = Module.database;
+  const tally = new Float64Array(256);
+  for (let i = 0; i < bytes.length; ++i) ++tally[bytes[i]];
+  HEAPF64.set(tally, counts >> 3);
+});
+// The index of the nth byte of that value; -1 when fewer hold it. Each
+// value's count per block is made when first asked for: a draw then reads
+// one block, not the whole file.
+EM_JS(double, zv_database_nth_index_of, (int value, double nth), {
+  const bytes = Module.database;
+  const Block = 65536;
+  let blocks = Module.databaseBlocks.get(value);
+  if (!blocks) {
+    blocks = new Float64Array(Math.ceil(bytes.length / Block));
+    for (let i = 0; i < bytes.length; ++i)
+      if (bytes[i] == value) ++blocks[(i / Block) | 0];
+    Module.databaseBlocks.set(value, blocks);
+  }
+  for (let b = 0; b < blocks.length; ++b) {
+    if (nth >= blocks[b]) {
+      nth -= blocks[b];
+      continue;
+    }
+    const end = Math.min(bytes.length, (b + 1) * Block);
+    for (let i = b * Block; i < end; ++i)
+      if (bytes[i] == value && nth-- == 0) return i;
+  }
+  return -1;
+});
+
+// New bytes: the block tables of the old ones go.
+EM_JS(void, zv_database_attached, (), { Module.databaseBlocks = new Map(); });
+
+// clang-format on
+
+class PageBytes final : public zv::OutsideBytes {
+ public:
+  std::size_t Size() const override { return static_cast<std::size_t>(zv_database_size()); }
+  uint8_t At(std::size_t index) const override {
+    return static_cast<uint8_t>(zv_database_byte(static_cast<double>(index)));
+  }
+  std::array<int64_t, 256> CountValues() const override {
+    std::array<double, 256> tally{};
+    zv_database_count_values(tally.data());
+    std::array<int64_t, 256> counts{};
+    for (std::size_t value = 0; value < counts.size(); ++value) counts[value] = static_cast<int64_t>(tally[value]);
+    return counts;
+  }
+  int64_t NthIndexOf(uint8_t value, int64_t nth) const override {
+    return static_cast<int64_t>(zv_database_nth_index_of(value, static_cast<double>(nth)));
+  }
+};
+
+// The page has put the file's bytes in Module.database (fewer than the
+// file's read as 0), or has none (then the controller's distances all read 0,
+// as the window's empty store): the controller's LoadDatabase request is
+// answered.
+void AttachDatabase() {
+  static const PageBytes bytes;
+  zv_database_attached();
   Page& page = ThePage();
-  if (page.databaseBytes == nullptr) page.databaseBytes = static_cast<uint8_t*>(std::calloc(DatabaseSize, 1));
-  if (page.databaseBytes == nullptr) return val::null();
-  return val(emscripten::typed_memory_view(DatabaseSize, page.databaseBytes));
-}
-
-std::span<const uint8_t> HeldBytes(double length) {
-  const Page& page = ThePage();
-  if (page.databaseBytes == nullptr || !(length > 0)) return {};
-  return {page.databaseBytes, std::min(DatabaseSize, static_cast<std::size_t>(length))};
-}
-
-// The bytes are in (length of them: fewer than the file's read as 0); the
-// controller's LoadDatabase request is answered. Without bytes (length 0),
-// there was no file to read.
-void AttachDatabase(double length) {
-  Page& page = ThePage();
-  const std::span<const uint8_t> bytes = HeldBytes(length);
   zv::LoadResult loaded;
-  loaded.found = !bytes.empty();
-  loaded.fileSize = bytes.size();
-  page.analysisDistances = bytes.empty() ? nullptr : zv::ByteDistances(bytes);
-  // No file: distances that all read 0, as the window's empty store; the
-  // controller keeps its "no memory" message for a store it did not get.
-  page.controller.AttachDistances(zv::ByteDistances(bytes), loaded);
-}
-
-// attachDatabase of the whole file; false without the array.
-bool Attach() {
-  if (ThePage().databaseBytes == nullptr) return false;
-  AttachDatabase(static_cast<double>(DatabaseSize));
-  return true;
+  loaded.fileSize = bytes.Size();
+  loaded.found = loaded.fileSize > 0;
+  page.analysisDistances = loaded.found ? zv::ByteDistances(bytes) : nullptr;
+  // No file: the controller keeps its "no memory" message for a store it did not get.
+  page.controller.AttachDistances(
+      loaded.found ? zv::ByteDistances(bytes) : zv::ByteDistances(std::span<const uint8_t>{}), loaded);
 }
 
 // --- Start-up and language.
@@ -256,9 +295,7 @@ int32_t RandomAtDistance(int distance, uint32_t seed) {
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(zorventala_page) {
-  emscripten::function("allocateDatabaseBytes", &AllocateDatabaseBytes);
   emscripten::function("attachDatabase", &AttachDatabase);
-  emscripten::function("attach", &Attach);
   emscripten::function("start", &Start);
   emscripten::function("setLanguage", &SetLanguage);
   emscripten::function("translate", &TranslateText);

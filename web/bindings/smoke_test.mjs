@@ -58,13 +58,14 @@ if (bytes !== null) {
   page.start(JSON.stringify({ recordFile: '/record/record.sqlite', databaseFound: true, version: 'smoke' }));
   const requests = JSON.parse(page.takeRequests());
   check(requests.some((r) => r.kind === 'loadDatabase'), 'zv-page: start-up asks for the database');
-  const target = page.allocateDatabaseBytes();
-  const Chunk = 8 << 20;
-  for (let at = 0; at < bytes.length; at += Chunk) target.set(bytes.subarray(at, at + Chunk), at);
-  page.attachDatabase(bytes.length);
+  page.database = new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.length);
+  page.attachDatabase();
   const analysis = JSON.parse(page.analyze('h5 f6 g6 h6 g7 h7 c8 e8 g8 h8'));
   check(analysis.ok && analysis.distance === 3, `zv-page: h5 f6 g6 h6 g7 h7 c8 e8 g8 h8 is at distance 3 (${analysis.distance})`);
   check(analysis.rows.length > 0 && analysis.rows[0].total === 3, 'zv-page: its best move leads to the goal in 3');
+  const counts = JSON.parse(page.countsPerDistance());
+  const sevens = bytes.reduce((n, b) => n + (b === 7), 0);
+  check(counts.reduce((a, b) => a + b, 0) === bytes.length && counts[7] === sevens, `zv-page: the counts per distance add up, ${sevens} at 7`);
   const drawn = page.randomAtDistance(7, 12345);
   check(drawn >= 0 && JSON.parse(page.analyze(String(drawn))).distance === 7, `zv-page: a placement drawn at distance 7 is there (${drawn})`);
   page.paste('h5 f6 g6 h6 g7 h7 c8 e8 g8 h8');

@@ -9,15 +9,13 @@ export type WorkerRequest =
   | { kind: 'store'; source: Blob } // a file given from disk, written as it is
   | { kind: 'build'; threads: number }
   | { kind: 'hash' }
-  | { kind: 'read' } // the stored file, in chunks handed over to the page
-  | { kind: 'return'; bytes: Uint8Array }; // a chunk's buffer back, for the next
+  | { kind: 'read' }; // the stored file, handed over to the page whole
 export type WorkerReply =
   | { kind: 'progress'; stage: 'build' | 'write' | 'hash'; done: number; total: number }
   | { kind: 'stored' }
   | { kind: 'built'; seconds: number; threads: number }
   | { kind: 'hash'; hex: string }
-  | { kind: 'chunk'; offset: number; length: number; bytes: Uint8Array }
-  | { kind: 'read'; size: number }
+  | { kind: 'read'; bytes: Uint8Array }
   | { kind: 'error'; text: string };
 
 const post = (reply: WorkerReply, transfer: Transferable[] = []) => (self as unknown as Worker).postMessage(reply, transfer);
@@ -122,30 +120,21 @@ function* copiedSlices(bytes: Uint8Array, size = 8 << 20): Iterable<Uint8Array> 
 }
 
 // A sync access handle reads the file in this thread, without the round
-// trips of a Blob. Two buffers go back and forth between the Worker and the
-// page, handed over each time, so no garbage of 254 MB builds up.
-const Chunk = 8 << 20;
-let freeBuffers: Uint8Array[] = [];
-let bufferReturned: (() => void) | null = null;
-
-async function readStored(): Promise<number> {
+// trips of a Blob, into one buffer that is then handed over to the page: the
+// page keeps it as it is, so the file's 254 MB are written once, here, off
+// the page's thread, while the page starts.
+async function readStored(): Promise<Uint8Array> {
   const root = await navigator.storage.getDirectory();
   const handle = await (await root.getFileHandle(DatabaseName)).createSyncAccessHandle();
   try {
-    const size = handle.getSize();
-    freeBuffers = [new Uint8Array(Chunk), new Uint8Array(Chunk)];
-    for (let offset = 0; offset < size; offset += Chunk) {
-      while (!freeBuffers.length) await new Promise<void>((resolve) => (bufferReturned = resolve));
-      const bytes = freeBuffers.pop() as Uint8Array;
-      const length = Math.min(Chunk, size - offset);
-      for (let read = 0; read < length; ) {
-        const n = handle.read(bytes.subarray(read, length), { at: offset + read });
-        if (n <= 0) throw new Error('the stored file was cut short');
-        read += n;
-      }
-      post({ kind: 'chunk', offset, length, bytes }, [bytes.buffer]);
+    const bytes = new Uint8Array(handle.getSize());
+    const Chunk = 8 << 20;
+    for (let read = 0; read < bytes.length; ) {
+      const n = handle.read(bytes.subarray(read, Math.min(bytes.length, read + Chunk)), { at: read });
+      if (n <= 0) throw new Error('the stored file was cut short');
+      read += n;
     }
-    return size;
+    return bytes;
   } finally {
     handle.close();
   }
@@ -153,17 +142,11 @@ async function readStored(): Promise<number> {
 
 self.onmessage = async (event: MessageEvent<WorkerRequest>) => {
   const request = event.data;
-  if (request.kind === 'return') {
-    freeBuffers.push(request.bytes);
-    bufferReturned?.();
-    return;
-  }
   try {
     if (request.kind === 'read') {
-      post({ kind: 'read', size: await readStored() });
-      return;
-    }
-    if (request.kind === 'store') {
+      const bytes = await readStored();
+      post({ kind: 'read', bytes }, [bytes.buffer]);
+    } else if (request.kind === 'store') {
       await storeChunks(streamOf(request.source), request.source.size);
       post({ kind: 'stored' });
     } else if (request.kind === 'hash') {

@@ -2,7 +2,7 @@
 // The page: a second face of the controller. It forwards the pointer, the
 // keys and the menus to the controller, then shows the controller's view and
 // carries out its requests (dialogs, the clipboard, the database's build).
-import { createController, distanceTarget, pageModule, type View, type Request } from './model';
+import { attachDatabase, createController, pageModule, type View, type Request } from './model';
 import type { EngineController } from './model/engine';
 import { BoardHeight, BoardWidth, drawBoard } from './draw';
 import { chooseLanguage, currentLanguage, pt, setLanguage, tr, type Language } from './texts';
@@ -14,7 +14,6 @@ import {
   readRecord,
   RecordName,
   writeRecord,
-  readInto,
   requestPersistence,
   storageRoot,
   storedDatabase,
@@ -351,7 +350,7 @@ function handleRequests(requests: Request[]): void {
         break;
       case 'loadDatabase':
         void loadStored().then((ok) => {
-          if (!ok) pageModule().attachDatabase(0);
+          if (!ok) attachDatabase(null);
           render();
           // Until the database is in, the controller takes no position.
           openAddress(true);
@@ -548,17 +547,12 @@ function newWorker(): Worker {
   // A classic worker: the engine's modules are classic scripts it imports.
   return new Worker(new URL('./db-worker.ts', import.meta.url));
 }
-function talk(
-  request: WorkerRequest,
-  onProgress?: (r: Extract<WorkerReply, { kind: 'progress' }>) => void,
-  onChunk?: (r: Extract<WorkerReply, { kind: 'chunk' }>) => void,
-): Promise<WorkerReply> {
+function talk(request: WorkerRequest, onProgress?: (r: Extract<WorkerReply, { kind: 'progress' }>) => void): Promise<WorkerReply> {
   worker?.terminate();
   const w = (worker = newWorker());
   return new Promise((resolve) => {
     w.onmessage = (e: MessageEvent<WorkerReply>) => {
       if (e.data.kind === 'progress') return onProgress?.(e.data);
-      if (e.data.kind === 'chunk') return onChunk?.(e.data);
       w.terminate();
       if (worker === w) worker = null;
       resolve(e.data);
@@ -579,23 +573,39 @@ function attached(): void {
   render();
 }
 
+// The stored file, read whole by a Worker of its own (so that a build or a
+// store started meanwhile does not end it); null where there is none or
+// the Worker cannot read it.
+function readStoredInWorker(): Promise<Uint8Array | null> {
+  const w = newWorker();
+  return new Promise((resolve) => {
+    const done = (bytes: Uint8Array | null) => {
+      w.terminate();
+      resolve(bytes);
+    };
+    w.onmessage = (e: MessageEvent<WorkerReply>) => done(e.data.kind === 'read' ? e.data.bytes : null);
+    w.onerror = () => done(null);
+    w.postMessage({ kind: 'read' } satisfies WorkerRequest);
+  });
+}
+// Begun at start, while the page module loads: taken by the first load.
+let earlyRead: Promise<Uint8Array | null> | null = null;
+
 async function loadStored(): Promise<boolean> {
   const file = await storedDatabase();
   if (!file) return false;
   state.database = 'loading';
   render();
+  performance.mark('zv:read');
   const started = performance.now();
   try {
-    const target = distanceTarget(DatabaseSize);
-    let read = 0;
-    const reply = await talk({ kind: 'read' }, undefined, (c) => {
-      target.get().set(c.bytes.subarray(0, c.length), c.offset);
-      read += c.length;
-      worker?.postMessage({ kind: 'return', bytes: c.bytes } satisfies WorkerRequest, [c.bytes.buffer]);
-    });
+    const reading = earlyRead ?? readStoredInWorker();
+    earlyRead = null;
+    let bytes = await reading;
     // Where the Worker cannot read it (no sync access handle), the page does.
-    if (reply.kind !== 'read' || read !== DatabaseSize) await readInto(file, target.get);
-    target.attach();
+    if (!bytes || bytes.length !== DatabaseSize) bytes = new Uint8Array(await file.arrayBuffer());
+    attachDatabase(bytes);
+    performance.mark('zv:loaded');
     state.loadSeconds = (performance.now() - started) / 1000;
     state.stored = true;
     attached();
@@ -683,14 +693,13 @@ export async function useDatabaseFile(file: File): Promise<void> {
   if (file.size !== DatabaseSize) return message(pt('databaseTitle'), pt('notDatabase'));
   state.database = 'loading';
   render();
-  const target = distanceTarget(DatabaseSize);
-  await readInto(file, target.get);
-  if (!looksLikeDatabase(target.get())) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  if (!looksLikeDatabase(bytes)) {
     state.database = 'none';
     render();
     return message(pt('databaseTitle'), pt('notDatabase'));
   }
-  target.attach();
+  attachDatabase(bytes);
   attached();
   if (!(await storageRoot())) return message(pt('databaseTitle'), pt('noStore'));
   void requestPersistence();
@@ -773,25 +782,33 @@ async function syncRecord(): Promise<void> {
 async function startController(stored: Promise<[Uint8Array | null, File | null]>): Promise<void> {
   const m = pageModule();
   const [record, database] = await stored;
+  performance.mark('zv:stored');
   if (!m.FS.analyzePath('/record').exists) m.FS.mkdir('/record');
   if (record) m.FS.writeFile(RecordPath, record);
+  // As stored: written again once the controller changes it.
+  savedRecord = record;
   state.recording = true;
   m.setLanguage(currentLanguage());
   const settings = localStorage.getItem('settings');
   m.start(JSON.stringify({ recordFile: RecordPath, databaseFound: !!database, settings: settings ? JSON.parse(settings) : undefined, version: 'web' }));
+  performance.mark('zv:controller');
   render();
 }
 
 // ---- start
 async function start(): Promise<void> {
+  performance.mark('zv:script');
   setLanguage(chooseLanguage(localStorage.getItem('language')));
   document.documentElement.lang = currentLanguage();
   if ('serviceWorker' in navigator && location.protocol !== 'file:')
     navigator.serviceWorker.register('sw.js').catch((e) => state.errors.push(String(e)));
   // The stored record and database are looked up while the module compiles.
   const stored = Promise.all([readRecord(), storedDatabase()]);
+  // The database's file is read meanwhile too, off the page's thread.
+  earlyRead = stored.then(([, database]) => (database ? readStoredInWorker() : null));
   try {
     controller = await createController();
+    performance.mark('zv:module');
   } catch (error) {
     state.errors.push(String(error));
     $('note').textContent = String(error);
@@ -800,6 +817,7 @@ async function start(): Promise<void> {
   state.engine = true;
   await startController(stored);
   render();
+  performance.mark('zv:started');
   state.ready = true;
 }
 void start();

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The database file in the Origin Private File System: its presence, its
-// reading in chunks straight into the controller's buffer, and the checks
-// of a file given from disk.
+// The database file in the Origin Private File System: its presence and the
+// checks of a file given from disk.
 import { PlacementCount } from './model/squares';
 
 export const DatabaseName = 'Зорвентала.dat';
@@ -23,23 +22,6 @@ export async function storedDatabase(): Promise<File | null> {
     return file.size === DatabaseSize ? file : null;
   } catch {
     return null;
-  }
-}
-
-// Streams file into target, reporting the bytes read so far.
-// Slices of 16 MB: a few dozen reads, and never more than one slice held
-// beside the target.
-const Chunk = 16 << 20;
-// target() is asked again for every slice: a view of a WebAssembly heap goes
-// stale when the heap grows.
-export async function readInto(file: Blob, target: () => Uint8Array, progress?: (done: number) => void): Promise<void> {
-  const size = target().length;
-  if (file.size !== size) throw new Error(`the file has ${file.size} bytes, not ${size}`);
-  for (let offset = 0; offset < size; offset += Chunk) {
-    const end = Math.min(size, offset + Chunk);
-    const slice = new Uint8Array(await file.slice(offset, end).arrayBuffer());
-    target().set(slice, offset);
-    progress?.(end);
   }
 }
 

@@ -201,7 +201,11 @@ test('a puzzle in play is recorded: it resumes after a reload, and the exported 
 // Last: it replaces the stored file the tests above read.
 test('the database is computed in the page and its SHA-256 is the native build\'s', { skip: !engineBuilt && 'the engine\'s WebAssembly is not in this site' }, async () => {
   await page.goto(server.url);
-  await page.evaluate(() => navigator.storage.getDirectory().then((d) => d.removeEntry('Зорвентала.dat').catch(() => {})));
+  // Once the page has read the stored file: while it reads, the file is locked.
+  await waitFor(() => window.zorventala?.state.database === 'loaded' || document.querySelector('dialog[open] button[value=compute]'));
+  await page.evaluate(() =>
+    navigator.storage.getDirectory().then((d) => d.removeEntry('Зорвентала.dat').catch((e) => { if (e.name !== 'NotFoundError') throw e; })),
+  );
   await page.reload();
   await page.click('dialog[open] button[value=compute]');
   await waitFor(() => window.zorventala.state.database === 'loaded' || document.querySelector('dialog[open] pre'), 600000);

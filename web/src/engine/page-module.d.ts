@@ -21,15 +21,11 @@ export interface EmscriptenFs {
 }
 
 export interface PageModule {
-  // --- The database's bytes: allocate, fill in chunks (view.set(chunk,
-  // offset)) at once (the view is valid until the heap grows), then attach.
-  // null: not enough memory.
-  allocateDatabaseBytes(): Uint8Array | null;
-  // Answers the controller's loadDatabase request: length bytes are in (0:
-  // the file could not be read).
-  attachDatabase(length: number): void;
-  // attachDatabase(positionCount); false without the array.
-  attach(): boolean;
+  // --- The database's bytes: the page puts the file's bytes here (null:
+  // none), then calls attachDatabase, which answers the controller's
+  // loadDatabase request. They stay outside the module's heap.
+  database: Uint8Array | null;
+  attachDatabase(): void;
 
   // --- Start-up: JSON of StartOptions. Call setLanguage first.
   start(options: string): void;

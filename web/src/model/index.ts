@@ -36,12 +36,10 @@ export async function createController(): Promise<EngineController> {
   return new EngineController(module);
 }
 
-// Where the database's bytes go: the page module's heap, so the file is read
-// once into it and never copied. get() gives a fresh view each time, as the
-// heap may grow between two chunks; attach() hands them to the controller.
-export function distanceTarget(size: number): { get(): Uint8Array; attach(): void } {
+// The database's bytes for the controller: kept where they are, a buffer of
+// the page's own (the module reads them there), or none.
+export function attachDatabase(bytes: Uint8Array | null): void {
   const m = pageModule();
-  const first = m.allocateDatabaseBytes();
-  if (!first || first.length !== size) throw new Error('not enough memory for the database');
-  return { get: () => m.allocateDatabaseBytes() as Uint8Array, attach: () => void m.attachDatabase(size) };
+  m.database = bytes;
+  m.attachDatabase();
 }
