@@ -174,13 +174,22 @@ async function main() {
     results.nextVisit.tabAfter = memory.now();
 
     // A click to its analysis on screen: the handler's time (the analysis and
-    // the drawing), and the time to the next frame.
+    // the drawing), and whether the frame after the click shows it. Each click
+    // comes just after a frame has started, as a click at any moment would
+    // wait for the next frame anyway.
     const clicks = await page.evaluate(async () => {
       const canvas = document.getElementById('board');
       const rect = canvas.getBoundingClientRect();
       const k = rect.width / 270;
+      const frame = () => new Promise((r) => requestAnimationFrame(r));
+      const starts = [await frame()];
+      for (let n = 0; n < 10; ++n) starts.push(await frame());
+      const gaps = starts.slice(1).map((t, n) => t - starts[n]).sort((a, b) => a - b);
+      const interval = gaps[Math.floor(gaps.length / 2)];
       const handler = [];
       const toFrame = [];
+      let nextFrame = 0;
+      let previous = await frame();
       for (let n = 0; n < 40; ++n) {
         const x = rect.left + (10 + (n % 2 ? 220 : 20)) * k;
         const y = rect.top + (10 + 220) * k;
@@ -188,12 +197,22 @@ async function main() {
         canvas.dispatchEvent(new PointerEvent('pointerdown', { clientX: x, clientY: y, pointerId: 1, bubbles: true }));
         canvas.dispatchEvent(new PointerEvent('pointerup', { clientX: x, clientY: y, pointerId: 1, bubbles: true }));
         handler.push(performance.now() - t0);
-        await new Promise((r) => requestAnimationFrame(() => r()));
+        const shown = await frame();
+        if (Math.round((shown - previous) / interval) <= 1) ++nextFrame;
         toFrame.push(performance.now() - t0);
+        previous = shown;
       }
-      return { handler, toFrame };
+      return { handler, toFrame, interval, nextFrame };
     });
-    results.clickMs = { handlerMedian: median(clicks.handler).toFixed(2), handlerMax: Math.max(...clicks.handler).toFixed(2), toNextFrameMedian: median(clicks.toFrame).toFixed(2) };
+    const sorted = [...clicks.handler].sort((a, b) => a - b);
+    results.clickMs = {
+      handlerMedian: median(clicks.handler).toFixed(2),
+      handler95: sorted[Math.floor(sorted.length * 0.95)].toFixed(2),
+      handlerMax: sorted[sorted.length - 1].toFixed(2),
+      frameInterval: clicks.interval.toFixed(2),
+      shownInTheNextFrame: `${clicks.nextFrame} of ${clicks.handler.length}`,
+      toNextFrameMedian: median(clicks.toFrame).toFixed(2),
+    };
   } finally {
     memory.stop();
     await context.close();

@@ -74,6 +74,7 @@ function layoutZoom(): number {
   return narrow ? Math.min(3, (width - 8) / BoardWidth) : zoom / 100;
 }
 let shownZoom = 1;
+let faceColour = '';
 function scale(): number {
   return shownZoom * (window.devicePixelRatio || 1);
 }
@@ -82,9 +83,15 @@ function render(): void {
   if (!controller) return; // a resize before start-up has made it
   const started = performance.now();
   const view = controller.view();
-  document.title = view.caption || 'Зорвентала';
-  shownZoom = layoutZoom();
-  document.documentElement.style.setProperty('--zoom', String(shownZoom));
+  const title = view.caption || 'Зорвентала';
+  if (document.title !== title) document.title = title;
+  const zoom = layoutZoom();
+  // Only when it changes: a style set and read back costs the page a restyle.
+  if (zoom !== shownZoom || !faceColour) {
+    shownZoom = zoom;
+    document.documentElement.style.setProperty('--zoom', String(shownZoom));
+    faceColour = getComputedStyle(document.body).backgroundColor;
+  }
   const s = scale();
   const w = Math.round(BoardWidth * s);
   const h = Math.round(BoardHeight * s);
@@ -95,7 +102,7 @@ function render(): void {
   const ctx = canvas.getContext('2d') as CanvasRenderingContext2D;
   ctx.setTransform(s, 0, 0, s, 0, 0);
   ctx.imageSmoothingEnabled = false;
-  drawBoard(ctx, view, getComputedStyle(document.body).backgroundColor);
+  drawBoard(ctx, view, faceColour);
   renderTable(view);
   $('status').textContent = view.status;
   $('mode').textContent = view.modeText;
@@ -754,7 +761,9 @@ const StoredRecordPath = '/record/stored.sqlite';
 let savedRecord: Uint8Array | null = null;
 let savingRecord = false;
 function sameBytes(a: Uint8Array | null, b: Uint8Array): boolean {
-  return !!a && a.length === b.length && a.every((x, k) => x === b[k]);
+  if (!a || a.length !== b.length) return false;
+  for (let k = 0; k < a.length; ++k) if (a[k] !== b[k]) return false;
+  return true;
 }
 async function syncRecord(): Promise<void> {
   const m = pageModule();
