@@ -22,7 +22,15 @@ set(zv_man_pages "")
 # heading becomes the page's title, with SUMMARY as its NAME line.
 function(zv_man_page program source summary)
   set(name_section ${ZV_MAN_DIR}/${program}.name)
-  file(CONFIGURE OUTPUT ${name_section} CONTENT ".SH NAME\n${program} \\- ${summary}\n.SH DESCRIPTION\n")
+  # Every table follows a paragraph's start, which leaves groff in no-space
+  # mode; tbl measures a table's text blocks before printing its rows, and the
+  # page break it asks for when a block does not fit below the table's start
+  # is then ignored, so a paginated rendering (lintian's) warns that the block
+  # "will not fit on one page" wherever a table starts on a page's last lines.
+  # Restoring spacing at each table's start lets that break happen; a
+  # terminal's continuous rendering is unchanged.
+  file(CONFIGURE OUTPUT ${name_section}
+       CONTENT ".am TS\n.rs\n..\n.SH NAME\n${program} \\- ${summary}\n.SH DESCRIPTION\n")
   set(page ${ZV_MAN_DIR}/${program}.1)
   add_custom_command(
     OUTPUT ${page} ${page}.gz
@@ -45,3 +53,8 @@ if(ZV_WITH_WINDOW)
   zv_man_page(zorventala ${PROJECT_SOURCE_DIR}/docs/window.md "the window of the Zorventala puzzle")
 endif()
 add_custom_target(man_pages ALL DEPENDS ${zv_man_pages})
+if(BUILD_TESTING)
+  add_test(NAME man_pages_render_cleanly COMMAND sh ${PROJECT_SOURCE_DIR}/tests/man_pages_render_cleanly.sh
+                                                 ${zv_man_pages})
+  set_tests_properties(man_pages_render_cleanly PROPERTIES SKIP_RETURN_CODE 77 LABELS quick)
+endif()

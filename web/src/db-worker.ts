@@ -159,7 +159,8 @@ self.onmessage = async (event: MessageEvent<WorkerRequest>) => {
       const bytes = engine.bytes() as Uint8Array;
       await storeChunks(copiedSlices(bytes), bytes.length);
       engine.releaseBytes();
-      post({ kind: 'built', seconds: result.seconds, threads: result.threads });
+      // The engine says 0 for its calling thread alone: that is one thread.
+      post({ kind: 'built', seconds: result.seconds, threads: Math.max(1, result.threads) });
     }
   } catch (error) {
     post({ kind: 'error', text: error instanceof Error ? error.message : String(error) });
