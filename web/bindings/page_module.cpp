@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "board/placement_set.h"
 #include "board/position.h"
@@ -27,7 +28,9 @@
 #include "controller/controller.h"
 #include "controller/distances.h"
 #include "controller/help_text.h"
+#include "controller/record_texts.h"
 #include "controller/window_language.h"
+#include "record/record.h"
 #include "web/bindings/controller_json.h"
 #include "web/bindings/web_translate.h"
 
@@ -294,6 +297,27 @@ int32_t RandomAtDistance(int distance, uint32_t seed) {
 
 }  // namespace
 
+// A record file the page was given, before it replaces the page's own: how
+// many puzzles it holds, or the problem the controller would meet in it (in
+// the page's language), so that a file it cannot take never replaces one it
+// can. Read only: nothing beside it is made or changed. The problem names
+// the file as `name`, the one the player chose.
+std::string CheckRecord(const std::string& file, const std::string& name) {
+  zv::TRecord record;
+  zv::TRecord::Options options;
+  options.readOnly = true;
+  std::vector<zv::PuzzleEntry> puzzles;
+  json answer;
+  if (record.Open(file, options) && record.ReadPuzzles(puzzles)) {
+    answer["ok"] = true;
+    answer["puzzles"] = puzzles.size();
+  } else {
+    answer["ok"] = false;
+    answer["problem"] = zv::RecordProblemText(record.Problem(), name);
+  }
+  return answer.dump();
+}
+
 EMSCRIPTEN_BINDINGS(zorventala_page) {
   emscripten::function("attachDatabase", &AttachDatabase);
   emscripten::function("start", &Start);
@@ -313,6 +337,7 @@ EMSCRIPTEN_BINDINGS(zorventala_page) {
   emscripten::function("setActive", &SetActive);
   emscripten::function("close", &Close);
   emscripten::function("copyRecordAsClosed", &CopyRecordAsClosed);
+  emscripten::function("checkRecord", &CheckRecord);
   emscripten::function("buildProgress", &BuildProgress);
   emscripten::function("buildFinished", &BuildFinished);
   emscripten::function("view", &View);

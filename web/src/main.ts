@@ -728,7 +728,10 @@ async function exportRecord(): Promise<void> {
 }
 
 // A record from the desktop (or another browser) replaces the page's, once
-// it is seen to be an SQLite file; the controller then reads it.
+// the controller's own checks find it a record it can use and the player
+// agrees; the page then starts again on it, as the controller opens its
+// record at start-up. A file it cannot use changes nothing.
+const ImportPath = '/record/import.sqlite';
 function importRecord(): void {
   const input = $<HTMLInputElement>('file');
   input.value = '';
@@ -737,9 +740,29 @@ function importRecord(): void {
     if (!file) return;
     const bytes = new Uint8Array(await file.arrayBuffer());
     if (!looksLikeSqlite(bytes)) return message(pt('statistics'), pt('notRecord'));
-    await writeRecord(bytes);
-    // The controller opens its record at start-up: it starts anew on this one.
-    location.reload();
+    const m = pageModule();
+    let checked: { ok: boolean; puzzles?: number; problem?: string };
+    m.FS.writeFile(ImportPath, bytes);
+    try {
+      checked = JSON.parse(m.checkRecord(ImportPath, file.name));
+    } finally {
+      m.FS.unlink(ImportPath);
+    }
+    if (!checked.ok) return message(pt('statistics'), checked.problem || pt('notRecord'));
+    showDialog(
+      (f) =>
+        f.append(
+          el('h3', { textContent: pt('statistics') }),
+          el('p', { textContent: pt('replaceRecord').replace('%n', String(checked.puzzles ?? 0)) }),
+          buttons(['replace', pt('replace')], ['cancel', pt('cancel')]),
+        ),
+      (value) => {
+        if (value !== 'replace') return;
+        void writeRecord(bytes)
+          .then(() => location.reload())
+          .catch((error) => message(pt('statistics'), String(error)));
+      },
+    );
   };
   input.click();
 }

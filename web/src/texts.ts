@@ -79,6 +79,8 @@ const PageTexts = {
     offline: 'Страница работает без сети.',
     noRecord: 'Записи игр ещё нет.',
     notRecord: 'Этот файл — не запись игр (не файл SQLite).',
+    replaceRecord: 'Заменить запись игр этого браузера записью из файла (задач в ней: %n)? Нынешняя запись пропадёт; сохраните её сначала, если она нужна.',
+    replace: 'Заменить',
   },
   en: {
     databaseTitle: 'Database',
@@ -110,6 +112,8 @@ const PageTexts = {
     offline: 'The page works offline.',
     noRecord: 'There is no record of games yet.',
     notRecord: 'This file is not a record of games (not an SQLite file).',
+    replaceRecord: 'Replace the record of games kept in this browser with the file\'s (puzzles in it: %n)? The present record is lost; save it first if you need it.',
+    replace: 'Replace',
   },
 };
 export type PageText = keyof (typeof PageTexts)['ru'];

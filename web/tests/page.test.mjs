@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -196,6 +196,33 @@ test('a puzzle in play is recorded: it resumes after a reload, and the exported 
   const history = cli('history', '--file', path, '--json').trim().split('\n').map((l) => JSON.parse(l));
   const index = Number(cli('index', start).trim());
   assert.ok(history.some((h) => h.index === index), 'the puzzle is in the exported record');
+
+  // Loaded back: a file the controller would refuse (another program's
+  // SQLite file: its application id changed) replaces nothing; the record
+  // itself is offered, and taken once agreed to.
+  const storedRecord = () => page.evaluate(async () => {
+    const root = await navigator.storage.getDirectory();
+    return [...new Uint8Array(await (await (await root.getFileHandle('record.sqlite')).getFile()).arrayBuffer())];
+  });
+  const before = await storedRecord();
+  const foreign = join(mkdtempSync(join(tmpdir(), 'zv-record-')), 'other.sqlite');
+  const bytes = readFileSync(path);
+  bytes.writeUInt32BE(0x12345678, 68);
+  writeFileSync(foreign, bytes);
+  const load = async (file) => {
+    await page.click('#menubar .menu[data-menu=Game] button.title');
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('button[data-command=ImportRecord]')]);
+    await chooser.setFiles(file);
+    await page.waitForSelector('dialog[open]');
+    return page.evaluate(() => document.querySelector('dialog[open]').textContent);
+  };
+  assert.match(await load(foreign), /other\.sqlite/, 'the refusal names the file');
+  await page.click('dialog[open] button');
+  assert.deepEqual(await storedRecord(), before, 'the stored record is unchanged');
+  assert.match(await load(path), /: [1-9][0-9]*\)/, 'the offer counts the puzzles');
+  await Promise.all([page.waitForEvent('load'), page.click('dialog[open] button[value=replace]')]);
+  await waitFor(() => window.zorventala.state.database === 'loaded' && window.zorventala.view().mode === 'play');
+  assert.equal((await view()).rows.length, 2, 'the puzzle in play is back from the loaded record');
 });
 
 // Last: it replaces the stored file the tests above read.

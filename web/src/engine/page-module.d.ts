@@ -56,6 +56,9 @@ export interface PageModule {
   // The record's file copied to `to` with the puzzle in play marked as left
   // by a closed window, as the next start resumes it; false on failure.
   copyRecordAsClosed(from: string, to: string): boolean;
+  // A record file given to the page, read only: JSON { ok, puzzles } or
+  // { ok: false, problem } (the text names the file as `name`).
+  checkRecord(file: string, name: string): string;
 
   // --- The build, run by the page in a Worker (build-module.d.ts).
   buildProgress(level: number, settled: number, seconds: number): void;
