@@ -138,6 +138,11 @@ async function main() {
         };
       }
       rmSync(nativeDir, { recursive: true, force: true });
+      // After a build the page loads the stored file, as the controller asks
+      // it to; the tab's memory once that has settled.
+      await page.evaluate(() => window.zorventala.loadStoredForBenchmark());
+      await page.waitForTimeout(3000);
+      results.afterBuildAndLoad = { tab: memory.now() };
     } else {
       results.build = engineBuilt ? 'skipped (ZV_BENCH_BUILDS=0)' : 'skipped: the engine\'s WebAssembly is not in web/dist';
       const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('dialog[open] button[value=file]')]);
@@ -167,7 +172,12 @@ async function main() {
       milestones: await page.evaluate(() => {
         const n = performance.getEntriesByType('navigation')[0];
         const marks = performance.getEntriesByType('mark').filter((m) => m.name.startsWith('zv:'));
-        return { response: Math.round(n.responseEnd), ...Object.fromEntries(marks.map((m) => [m.name.slice(3), Math.round(m.startTime)])) };
+        const fetched = performance.getEntriesByType('resource').filter((r) => /\.(js|wasm|css)$/.test(r.name));
+        return {
+          response: Math.round(n.responseEnd),
+          ...Object.fromEntries(fetched.map((r) => [r.name.split('/').pop().replace(/-[\w-]{8}\./, '.'), `${Math.round(r.startTime)}–${Math.round(r.responseEnd)}`])),
+          ...Object.fromEntries(marks.map((m) => [m.name.slice(3), Math.round(m.startTime)])),
+        };
       }),
     };
     results.nextVisit.peakTab = memory.peak();

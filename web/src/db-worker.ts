@@ -15,7 +15,7 @@ export type WorkerReply =
   | { kind: 'stored' }
   | { kind: 'built'; seconds: number; threads: number }
   | { kind: 'hash'; hex: string }
-  | { kind: 'read'; bytes: Uint8Array }
+  | { kind: 'read'; bytes: Uint8Array; milliseconds: number } // the reading's own time
   | { kind: 'error'; text: string };
 
 const post = (reply: WorkerReply, transfer: Transferable[] = []) => (self as unknown as Worker).postMessage(reply, transfer);
@@ -144,8 +144,9 @@ self.onmessage = async (event: MessageEvent<WorkerRequest>) => {
   const request = event.data;
   try {
     if (request.kind === 'read') {
+      const started = performance.now();
       const bytes = await readStored();
-      post({ kind: 'read', bytes }, [bytes.buffer]);
+      post({ kind: 'read', bytes, milliseconds: performance.now() - started }, [bytes.buffer]);
     } else if (request.kind === 'store') {
       await storeChunks(streamOf(request.source), request.source.size);
       post({ kind: 'stored' });

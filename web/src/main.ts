@@ -62,6 +62,8 @@ const state = {
     if (reply.kind !== 'built') throw new Error(reply.kind === 'error' ? reply.text : reply.kind);
     return { wallSeconds: (performance.now() - started) / 1000, buildSeconds: reply.seconds, threads: reply.threads };
   },
+  // What a build's end leads to: the stored file loaded for the controller.
+  loadStoredForBenchmark: () => loadStored(),
 };
 
 // A screen narrower than the window's layout (a phone) gets the board as
@@ -590,7 +592,12 @@ function readStoredInWorker(): Promise<Uint8Array | null> {
       w.terminate();
       resolve(bytes);
     };
-    w.onmessage = (e: MessageEvent<WorkerReply>) => done(e.data.kind === 'read' ? e.data.bytes : null);
+    w.onmessage = (e: MessageEvent<WorkerReply>) => {
+      if (e.data.kind !== 'read') return done(null);
+      // For the benchmark: when, on the page's clock, the Worker began to read.
+      performance.mark('zv:worker-read', { startTime: performance.now() - e.data.milliseconds });
+      done(e.data.bytes);
+    };
     w.onerror = () => done(null);
     w.postMessage({ kind: 'read' } satisfies WorkerRequest);
   });
@@ -835,9 +842,10 @@ async function start(): Promise<void> {
   if ('serviceWorker' in navigator && location.protocol !== 'file:')
     navigator.serviceWorker.register('sw.js').catch((e) => state.errors.push(String(e)));
   // The stored record and database are looked up while the module compiles.
+  // The database's file is read meanwhile too, off the page's thread (none:
+  // the Worker finds no file and answers so).
+  earlyRead = readStoredInWorker();
   const stored = Promise.all([readRecord(), storedDatabase()]);
-  // The database's file is read meanwhile too, off the page's thread.
-  earlyRead = stored.then(([, database]) => (database ? readStoredInWorker() : null));
   try {
     controller = await createController();
     performance.mark('zv:module');
