@@ -73,6 +73,8 @@ if (bytes !== null) {
   const table = JSON.parse(page.commandTable());
   check(table.commands.some((c) => c.text === 'New Puzzle…'), 'zv-page: the command table is in English');
   check(page.FS.analyzePath('/record/record.sqlite').exists, 'zv-page: the record file is in the module\'s file system');
+  const statistics = JSON.parse(page.statistics());
+  check(statistics !== null && Array.isArray(statistics.recent), 'zv-page: the record\'s statistics are read (every query of the statistics view)');
   const record = page.FS.readFile('/record/record.sqlite');
   page.FS.writeFile('/record/stored.sqlite', new Uint8Array(3 * 65536 + 7));  // longer than the record: emptied first
   const copied = page.copyRecordAsClosed('/record/record.sqlite', '/record/stored.sqlite');
