@@ -27,16 +27,18 @@ launcher=
 command -v ccache >/dev/null && launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 jobs=${JOBS:-2}
 # Three configurations: the build modules for speed (st without threads, mt
-# with them), the page module for size (page: its analysis of a click is tiny
-# work, and it is the code every visit downloads).
+# with them), the page module for size (page: the code every visit downloads;
+# its own code's work per click is tiny, and it catches no exception).
 for kind in st mt page; do
   threads=OFF
   [ $kind = mt ] && threads=ON
-  build_type=Release
-  [ $kind = page ] && build_type=MinSizeRel
-  emcmake cmake -S "$root" -B "$work/$kind" -DCMAKE_BUILD_TYPE=$build_type -DZV_WITH_WINDOW=OFF -DBUILD_TESTING=OFF \
-    -DZV_HARDEN=OFF -DZV_WEB_THREADS=$threads -DZV_SQLITE_SOURCE_DIR="$work/sqlite" $launcher \
-    ${ZV_WERROR:+-DZV_WERROR=$ZV_WERROR} >/dev/null
+  small=OFF
+  [ $kind = page ] && small=ON
+  exceptions=ON
+  [ $kind = page ] && exceptions=OFF
+  emcmake cmake -S "$root" -B "$work/$kind" -DCMAKE_BUILD_TYPE=Release -DZV_WITH_WINDOW=OFF -DBUILD_TESTING=OFF \
+    -DZV_HARDEN=OFF -DZV_WEB_THREADS=$threads -DZV_WEB_SMALL_PAGE=$small -DZV_WEB_EXCEPTIONS=$exceptions \
+    -DZV_SQLITE_SOURCE_DIR="$work/sqlite" $launcher ${ZV_WERROR:+-DZV_WERROR=$ZV_WERROR} >/dev/null
 done
 cmake --build "$work/st" --target zv-build -j"$jobs"
 cmake --build "$work/mt" --target zv-build-mt -j"$jobs"
