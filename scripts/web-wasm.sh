@@ -5,7 +5,6 @@
 #   zv-page.js/.wasm       the page's module (analysis, controller, record)
 #   zv-build.js/.wasm      the database's build, one thread
 #   zv-build-mt.js/.wasm/.worker.js   the same with two threads (cross-origin isolated pages)
-#   texts.json             the window's translations, for the page's texts
 #   scripts/web-wasm.sh [--test]   --test: then the node smoke test
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,19 +26,26 @@ fi
 launcher=
 command -v ccache >/dev/null && launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 jobs=${JOBS:-2}
-for kind in st mt; do
+# Three configurations: the build modules for speed (st without threads, mt
+# with them), the page module for size (page: the code every visit downloads;
+# its own code's work per click is tiny, and it catches no exception).
+for kind in st mt page; do
   threads=OFF
   [ $kind = mt ] && threads=ON
+  small=OFF
+  [ $kind = page ] && small=ON
+  exceptions=ON
+  [ $kind = page ] && exceptions=OFF
   emcmake cmake -S "$root" -B "$work/$kind" -DCMAKE_BUILD_TYPE=Release -DZV_WITH_WINDOW=OFF -DBUILD_TESTING=OFF \
-    -DZV_HARDEN=OFF -DZV_WEB_THREADS=$threads -DZV_SQLITE_SOURCE_DIR="$work/sqlite" $launcher \
-    ${ZV_WERROR:+-DZV_WERROR=$ZV_WERROR} >/dev/null
+    -DZV_HARDEN=OFF -DZV_WEB_THREADS=$threads -DZV_WEB_SMALL_PAGE=$small -DZV_WEB_EXCEPTIONS=$exceptions \
+    -DZV_SQLITE_SOURCE_DIR="$work/sqlite" $launcher ${ZV_WERROR:+-DZV_WERROR=$ZV_WERROR} >/dev/null
 done
-cmake --build "$work/st" --target zv-build zv-page -j"$jobs"
+cmake --build "$work/st" --target zv-build -j"$jobs"
 cmake --build "$work/mt" --target zv-build-mt -j"$jobs"
+cmake --build "$work/page" --target zv-page -j"$jobs"
 mkdir -p "$out"
-cp "$work/st/bin/zv-build.js" "$work/st/bin/zv-build.wasm" "$work/st/bin/zv-page.js" "$work/st/bin/zv-page.wasm" \
+cp "$work/st/bin/zv-build.js" "$work/st/bin/zv-build.wasm" "$work/page/bin/zv-page.js" "$work/page/bin/zv-page.wasm" \
   "$work/mt/bin/zv-build-mt.js" "$work/mt/bin/zv-build-mt.wasm" "$work/mt/bin/zv-build-mt.worker.js" "$out/"
-if [ -f "$work/st/bin/texts.json" ]; then cp "$work/st/bin/texts.json" "$out/"; fi
 # The loaders are CommonJS scripts, in a folder of web/, whose package.json
 # makes .js files ES modules for node: node would load them (and the thread
 # module's worker) as ES modules, without the factory they export.

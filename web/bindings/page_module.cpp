@@ -9,12 +9,15 @@
 #include <emscripten/bind.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/val.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -30,6 +33,7 @@
 #include "controller/help_text.h"
 #include "controller/record_texts.h"
 #include "controller/window_language.h"
+#include "database/posix_file.h"
 #include "record/record.h"
 #include "web/bindings/controller_json.h"
 #include "web/bindings/web_translate.h"
@@ -206,15 +210,42 @@ void SetZoom(int percent) { ThePage().controller.SetZoom(percent); }
 void SetActive(bool active) { ThePage().controller.SetActive(active); }
 void Close() { ThePage().controller.Close(); }
 
+// Copies the regular file from over to (made or emptied first); false when a
+// read or a write fails, or when both name the same file. Plain reads and
+// writes: std::filesystem::copy_file would bring libc++'s file streams, and
+// with them its locales, into the module.
+bool CopyFileOver(const std::string& from, const std::string& to) {
+  const zv::FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat sourceStat {};
+  if (source.fd < 0 || ::fstat(source.fd, &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode)) return false;
+  struct stat targetStat {};
+  if (::stat(to.c_str(), &targetStat) == 0 && targetStat.st_dev == sourceStat.st_dev &&
+      targetStat.st_ino == sourceStat.st_ino)
+    return false;
+  const zv::FileDescriptor target(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (target.fd < 0) return false;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(source.fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t wrote = ::write(target.fd, buffer + done, static_cast<std::size_t>(got - done));
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) return false;
+      done += wrote;
+    }
+  }
+}
+
 // The record as the page keeps it in the browser's storage: a copy of the
 // controller's file (from) at to, in which the puzzle in play, the latest
 // one marked so, is marked as left by a closed window. A tab may end at any
 // moment with no time to save, so what is stored is always what the next
 // start resumes. False when the copy cannot be made.
 bool CopyRecordAsClosed(const std::string& from, const std::string& to) {
-  std::error_code error;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
-  if (error) return false;
+  if (!CopyFileOver(from, to)) return false;
   sqlite3* db = nullptr;
   bool marked = sqlite3_open_v2(to.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
                 sqlite3_exec(db, "UPDATE puzzle SET state = 1 WHERE id = (SELECT max(id) FROM puzzle WHERE state = 0)",

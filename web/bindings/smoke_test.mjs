@@ -74,5 +74,17 @@ if (bytes !== null) {
   const table = JSON.parse(page.commandTable());
   check(table.commands.some((c) => c.text === 'New Puzzle…'), 'zv-page: the command table is in English');
   check(page.FS.analyzePath('/record/record.sqlite').exists, 'zv-page: the record file is in the module\'s file system');
+  const statistics = JSON.parse(page.statistics());
+  check(statistics !== null && Array.isArray(statistics.recent), 'zv-page: the record\'s statistics are read (every query of the statistics view)');
+  const record = page.FS.readFile('/record/record.sqlite');
+  page.FS.writeFile('/record/stored.sqlite', new Uint8Array(3 * 65536 + 7));  // longer than the record: emptied first
+  const copied = page.copyRecordAsClosed('/record/record.sqlite', '/record/stored.sqlite');
+  const stored = copied ? page.FS.readFile('/record/stored.sqlite') : new Uint8Array();
+  check(copied && stored.length === record.length && Buffer.from(stored.subarray(0, 16)).toString('latin1') === 'SQLite format 3\0',
+    `zv-page: the record's copy for storage is a whole SQLite file (${stored.length} of ${record.length} bytes)`);
+  check(!page.copyRecordAsClosed('/record/record.sqlite', '/record/record.sqlite') &&
+    Buffer.from(page.FS.readFile('/record/record.sqlite')).equals(Buffer.from(record)),
+    'zv-page: a copy of the record onto itself is refused and leaves it whole');
+  check(!page.copyRecordAsClosed('/record/missing.sqlite', '/record/stored.sqlite'), 'zv-page: a copy of a missing record fails');
 }
 process.exit(failures === 0 ? 0 : 1);
