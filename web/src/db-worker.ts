@@ -8,14 +8,12 @@ import { DatabaseName } from './storage';
 export type WorkerRequest =
   | { kind: 'store'; source: Blob } // a file given from disk, written as it is
   | { kind: 'build'; threads: number }
-  | { kind: 'hash' }
-  | { kind: 'read' }; // the stored file, handed over to the page whole
+  | { kind: 'hash' };
 export type WorkerReply =
   | { kind: 'progress'; stage: 'build' | 'write' | 'hash'; done: number; total: number }
   | { kind: 'stored' }
   | { kind: 'built'; seconds: number; threads: number }
   | { kind: 'hash'; hex: string }
-  | { kind: 'read'; bytes: Uint8Array; milliseconds: number } // the reading's own time
   | { kind: 'error'; text: string };
 
 const post = (reply: WorkerReply, transfer: Transferable[] = []) => (self as unknown as Worker).postMessage(reply, transfer);
@@ -119,35 +117,10 @@ function* copiedSlices(bytes: Uint8Array, size = 8 << 20): Iterable<Uint8Array> 
   }
 }
 
-// A sync access handle reads the file in this thread, without the round
-// trips of a Blob, into one buffer that is then handed over to the page: the
-// page keeps it as it is, so the file's 254 MB are written once, here, off
-// the page's thread, while the page starts.
-async function readStored(): Promise<Uint8Array> {
-  const root = await navigator.storage.getDirectory();
-  const handle = await (await root.getFileHandle(DatabaseName)).createSyncAccessHandle();
-  try {
-    const bytes = new Uint8Array(handle.getSize());
-    const Chunk = 8 << 20;
-    for (let read = 0; read < bytes.length; ) {
-      const n = handle.read(bytes.subarray(read, Math.min(bytes.length, read + Chunk)), { at: read });
-      if (n <= 0) throw new Error('the stored file was cut short');
-      read += n;
-    }
-    return bytes;
-  } finally {
-    handle.close();
-  }
-}
-
 self.onmessage = async (event: MessageEvent<WorkerRequest>) => {
   const request = event.data;
   try {
-    if (request.kind === 'read') {
-      const started = performance.now();
-      const bytes = await readStored();
-      post({ kind: 'read', bytes, milliseconds: performance.now() - started }, [bytes.buffer]);
-    } else if (request.kind === 'store') {
+    if (request.kind === 'store') {
       await storeChunks(streamOf(request.source), request.source.size);
       post({ kind: 'stored' });
     } else if (request.kind === 'hash') {

@@ -582,32 +582,35 @@ function attached(): void {
   render();
 }
 
-// The stored file, read whole by a Worker of its own (so that a build or a
-// store started meanwhile does not end it); null where there is none or
-// the Worker cannot read it.
-function readStoredInWorker(): Promise<Uint8Array | null> {
-  const w = newWorker();
+// The stored file, read whole by a Worker of its own (public/read-database.js,
+// so that a build or a store started meanwhile does not end it); null where
+// there is none or the Worker cannot read it.
+type StoredRead = { kind: 'read'; bytes: Uint8Array; milliseconds: number } | { kind: 'error'; text: string };
+function readStoredInWorker(): Promise<StoredRead> {
   return new Promise((resolve) => {
-    const done = (bytes: Uint8Array | null) => {
+    const w = new Worker(new URL('read-database.js', document.baseURI));
+    const done = (reply: StoredRead) => {
       w.terminate();
-      resolve(bytes);
+      resolve(reply);
     };
-    w.onmessage = (e: MessageEvent<WorkerReply>) => {
-      if (e.data.kind !== 'read') return done(null);
-      // For the benchmark: when, on the page's clock, the Worker began to read.
-      performance.mark('zv:worker-read', { startTime: performance.now() - e.data.milliseconds });
-      done(e.data.bytes);
-    };
-    w.onerror = () => done(null);
-    w.postMessage({ kind: 'read' } satisfies WorkerRequest);
+    w.onmessage = (e: MessageEvent<StoredRead>) => done(e.data);
+    w.onerror = (e) => done({ kind: 'error', text: e.message });
   });
 }
-// Begun at start, while the page module loads: taken by the first load.
-let earlyRead: Promise<Uint8Array | null> | null = null;
+function bytesOf(reply: StoredRead): Uint8Array | null {
+  if (reply.kind !== 'read') return null;
+  // For the benchmark: when, on the page's clock, the Worker began to read.
+  performance.mark('zv:worker-read', { startTime: performance.now() - reply.milliseconds });
+  return reply.bytes;
+}
+// Begun by the page's first lines (index.html), taken by the first load.
+let earlyRead: Promise<StoredRead> | null =
+  (window as unknown as { zvStoredDatabase?: Promise<StoredRead> }).zvStoredDatabase ?? null;
 
+// The controller asks for the stored file when it saw one at start-up or
+// after a build: it is taken from the Worker's reading, or, where a Worker
+// cannot read it (no sync access handle), read here.
 async function loadStored(): Promise<boolean> {
-  const file = await storedDatabase();
-  if (!file) return false;
   state.database = 'loading';
   render();
   performance.mark('zv:read');
@@ -615,9 +618,16 @@ async function loadStored(): Promise<boolean> {
   try {
     const reading = earlyRead ?? readStoredInWorker();
     earlyRead = null;
-    let bytes = await reading;
-    // Where the Worker cannot read it (no sync access handle), the page does.
-    if (!bytes || bytes.length !== DatabaseSize) bytes = new Uint8Array(await file.arrayBuffer());
+    let bytes = bytesOf(await reading);
+    if (!bytes || bytes.length !== DatabaseSize) {
+      const file = await storedDatabase();
+      if (!file) {
+        state.database = 'none';
+        render();
+        return false;
+      }
+      bytes = new Uint8Array(await file.arrayBuffer());
+    }
     attachDatabase(bytes);
     performance.mark('zv:loaded');
     state.loadSeconds = (performance.now() - started) / 1000;
@@ -842,9 +852,6 @@ async function start(): Promise<void> {
   if ('serviceWorker' in navigator && location.protocol !== 'file:')
     navigator.serviceWorker.register('sw.js').catch((e) => state.errors.push(String(e)));
   // The stored record and database are looked up while the module compiles.
-  // The database's file is read meanwhile too, off the page's thread (none:
-  // the Worker finds no file and answers so).
-  earlyRead = readStoredInWorker();
   const stored = Promise.all([readRecord(), storedDatabase()]);
   try {
     controller = await createController();
