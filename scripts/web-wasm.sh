@@ -26,19 +26,14 @@ fi
 launcher=
 command -v ccache >/dev/null && launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 jobs=${JOBS:-2}
-# Three configurations: the build modules for speed (st without threads, mt
-# with them), the page module for size (page: the code every visit downloads;
-# its own code's work per click is tiny, and it catches no exception).
+# Three configurations, the presets of CMakePresets.json: the build modules
+# for speed (st without threads, mt with them), the page module for size
+# (page: the code every visit downloads; its own code's work per click is
+# tiny, and it catches no exception).
+# Presets are read from the current folder.
 for kind in st mt page; do
-  threads=OFF
-  [ $kind = mt ] && threads=ON
-  small=OFF
-  [ $kind = page ] && small=ON
-  exceptions=ON
-  [ $kind = page ] && exceptions=OFF
-  emcmake cmake -S "$root" -B "$work/$kind" -DCMAKE_BUILD_TYPE=Release -DZV_WITH_WINDOW=OFF -DBUILD_TESTING=OFF \
-    -DZV_HARDEN=OFF -DZV_WEB_THREADS=$threads -DZV_WEB_SMALL_PAGE=$small -DZV_WEB_EXCEPTIONS=$exceptions \
-    -DZV_SQLITE_SOURCE_DIR="$work/sqlite" $launcher ${ZV_WERROR:+-DZV_WERROR=$ZV_WERROR} >/dev/null
+  (cd "$root" && cmake --preset $kind -B "$work/$kind" -DZV_SQLITE_SOURCE_DIR="$work/sqlite" $launcher \
+    ${ZV_WERROR:+-DZV_WERROR=$ZV_WERROR} >/dev/null)
 done
 cmake --build "$work/st" --target zv-build -j"$jobs"
 cmake --build "$work/mt" --target zv-build-mt -j"$jobs"
