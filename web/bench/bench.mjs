@@ -22,22 +22,31 @@ const cli = fileURLToPath(new URL('../../build/bin/zorventala-cli', import.meta.
 const engineBuilt = existsSync(join(dist, 'wasm', 'zv-build.js'));
 const threadedBuilt = existsSync(join(dist, 'wasm', 'zv-build-mt.js'));
 
+// The site's code, gzipped: all of it, and what a visit loads (a visit
+// that builds the database loads one of the build modules too).
 function gzippedSize() {
-  let total = 0;
-  let raw = 0;
+  const sizes = {};
   const walk = (dir) => {
     for (const name of readdirSync(dir)) {
       const path = join(dir, name);
       if (statSync(path).isDirectory()) walk(path);
       else if (/\.(html|js|mjs|css|wasm|webmanifest)$/.test(name)) {
         const bytes = readFileSync(path);
-        raw += bytes.length;
-        total += gzipSync(bytes, { level: 9 }).length;
+        sizes[path.slice(dist.length + 1)] = { raw: bytes.length, gzipped: gzipSync(bytes, { level: 9 }).length };
       }
     }
   };
   walk(dist);
-  return { raw, total };
+  const sum = (keep) =>
+    (Object.entries(sizes).filter(([name]) => keep(name)).reduce((n, [, size]) => n + size.gzipped, 0) / 1024).toFixed(1);
+  const build = /(^|\/)(zv-build|db-worker)/;
+  return {
+    raw: (Object.values(sizes).reduce((n, size) => n + size.raw, 0) / 1024).toFixed(1),
+    gzipped: sum(() => true),
+    aVisitGzipped: sum((name) => !build.test(name)),
+    aVisitThatBuildsOnTwoThreadsGzipped: sum((name) => !build.test(name) || /db-worker|zv-build-mt/.test(name)),
+    pageModuleGzipped: sum((name) => /zv-page\./.test(name)),
+  };
 }
 
 // The memory of the tab, in MB: the largest renderer process of the browser
@@ -95,8 +104,7 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 async function main() {
   const results = {};
-  const size = gzippedSize();
-  results.codeKB = { raw: (size.raw / 1024).toFixed(1), gzipped: (size.total / 1024).toFixed(1) };
+  results.codeKB = gzippedSize();
 
   const server = await serve();
   const profile = mkdtempSync(join(tmpdir(), 'zv-bench-'));
