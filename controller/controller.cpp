@@ -124,6 +124,10 @@ void TController::AttachDistances(std::unique_ptr<TDistances> distances, const L
     Message(Tr("Controller", NoDatabaseTitle), Tr("Messages", NoMemoryForStoreText));
   } else {
     model_.AttachStore(std::move(distances), loaded.found);
+    // A placement analysed without the database (every distance 0) is
+    // analysed again with it: a file given after the position was set.
+    if (!playing_ && caption_ == CaptionKind::Analysis && PieceCount(model_.Position()) == PiecesInPlacement)
+      AnalyzePosition();
   }
   countsPerDistance_.clear();
   const std::string problems = LoadProblemsText(loaded);

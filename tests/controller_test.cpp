@@ -466,6 +466,24 @@ TEST_F(ControllerTest, CommandsWithoutADatabaseOfferToComputeIt) {
   EXPECT_TRUE(C().View().databaseNote.empty());
 }
 
+// The page can be given the database's file after a position was set: the
+// position shown is then analysed with it, not left at the empty store's 0.
+TEST_F(ControllerTest, APositionSetBeforeTheDatabaseIsAnalysedWhenItArrives) {
+  databaseOnDisk_ = false;
+  Begin(false);
+  clipboard_.text = SquaresText(PlacementAt(3));
+  Key("Ctrl+V");
+  EXPECT_EQ(C().View().caption, "0");
+  LoadResult loaded;
+  loaded.found = true;
+  loaded.fileSize = static_cast<uint64_t>(PositionCount);
+  C().AttachDistances(ByteDistances(SharedNearGoalFile().bytes), loaded);
+  Serve();
+  EXPECT_EQ(C().View().caption, "3");
+  ASSERT_FALSE(C().View().rows.empty());
+  EXPECT_EQ(C().View().rows[0].total, "3");
+}
+
 // The settings: read once, written when the zoom, the language or Ctrl+N's
 // answer changes.
 TEST_F(ControllerTest, SettingsAreOneStructure) {
