@@ -62,11 +62,15 @@ function cli(...args) {
 }
 
 test('the first visit offers the database; a file from disk is checked, stored and found again after a reload', { skip: !haveDatabase && 'no database file to give the page' }, async () => {
-  await page.goto(server.url);
+  // With a position in the address: shown before the file is given, then
+  // analysed with it.
+  await page.goto(`${server.url}#c3+d3+e4+f5+g6+h8+g8+f8+e8+h7`);
   await page.waitForSelector('dialog[open] button[value=file]');
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('dialog[open] button[value=file]')]);
   await chooser.setFiles(DatabaseFile);
   await waitFor(() => window.zorventala.state.database === 'loaded' && window.zorventala.state.stored, 180000);
+  const caption = (await view()).caption;
+  assert.ok(Number(caption) > 0, `the position's distance from the file given (${caption})`);
   assert.equal(await page.evaluate(() => window.zorventala.hash()), Sha256);
   assert.ok(await page.evaluate(() => navigator.storage.persisted().then((p) => typeof p === 'boolean')));
 
