@@ -241,7 +241,7 @@ json CommandTableJson() {
          {"keyNames",
           [&] {
             json names = json::array();
-            for (const std::string_view key : command.keys) names.push_back(std::string(KeyName(key)));
+            for (const std::string_view key : command.keys) names.push_back(Translate(CommandsContext, KeyName(key)));
             return names;
           }()},
          {"inAnalysis", !command.inAnalysis.empty()},

@@ -137,12 +137,15 @@ test('the menus list the commands with their keys, in Russian and in English', a
   await page.waitForSelector('#menubar .menu');
   const titles = () => page.$$eval('#menubar button.title', (b) => b.map((x) => x.textContent));
   assert.deepEqual(await titles(), ['Игра', 'Ход', 'Позиция', 'Вид', 'Справка']);
-  const keys = await page.$$eval('#menubar .entries button .key', (k) => k.map((x) => x.textContent));
-  for (const key of ['Ctrl+N', 'Ctrl+Z', 'F1', 'Ctrl+I', 'P']) assert.ok(keys.includes(key), key);
+  const keyNames = () => page.$$eval('#menubar .entries button .key', (k) => k.map((x) => x.textContent));
+  const keys = await keyNames();
+  for (const key of ['Ctrl+N', 'Ctrl+Z', 'F1', 'Ctrl+I', 'P', 'Пробел']) assert.ok(keys.includes(key), key);
   await page.evaluate(() => document.querySelectorAll('dialog[open]').forEach((d) => d.close()));
   await page.click('#menubar .menu[data-menu=View] button.title');
   await page.click('button[data-command=LanguageEnglish]');
   assert.deepEqual(await titles(), ['Game', 'Move', 'Position', 'View', 'Help']);
+  const english = await keyNames();
+  assert.ok(english.includes('Space') && !english.includes('Пробел'), 'the space bar named in English');
   await page.keyboard.press('F1');
   assert.match(await page.locator('dialog[open]').innerText(), /Rules and Keys|Ctrl\+Z/);
   await page.reload();
