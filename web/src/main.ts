@@ -5,7 +5,7 @@
 import { attachDatabase, createController, pageModule, type View, type Request } from './model';
 import type { EngineController } from './model/engine';
 import { BoardHeight, BoardWidth, drawBoard } from './draw';
-import { chooseLanguage, currentLanguage, pt, setLanguage, tr, type Language } from './texts';
+import { chooseLanguage, currentLanguage, pt, setLanguage, setTranslator, tr, type Language } from './texts';
 import {
   DatabaseName,
   DatabaseSize,
@@ -838,6 +838,7 @@ async function startController(stored: Promise<[Uint8Array | null, File | null]>
   savedRecord = record;
   state.recording = true;
   m.setLanguage(currentLanguage());
+  setTranslator((context, source, n) => m.translate(context, source, n));
   const settings = localStorage.getItem('settings');
   m.start(JSON.stringify({ recordFile: RecordPath, databaseFound: !!database, settings: settings ? JSON.parse(settings) : undefined, version: 'web' }));
   performance.mark('zv:controller');

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The texts in the language shown: the window's translation files (converted
-// at build time) and a small table of the page's own texts.
-import translations from './generated/translations.json';
+// The texts in the language shown: the window's, which the page module
+// translates (its table is made from the window's translation files at build
+// time), and a small table of the page's own texts.
 
 export type Language = 'ru' | 'en';
 
@@ -19,33 +19,22 @@ export function currentLanguage(): Language {
   return language;
 }
 
-// Russian plural form of n: 0 one (1, 21), 1 few (2–4), 2 many.
-function russianForm(n: number): number {
-  const m10 = n % 10;
-  const m100 = n % 100;
-  if (m10 === 1 && m100 !== 11) return 0;
-  if (m10 >= 2 && m10 <= 4 && (m100 < 10 || m100 >= 20)) return 1;
-  return 2;
+// The page module's translate(context, source, n), in the language set on
+// it; until the module is there, the Russian source stands.
+let translate: ((context: string, source: string, n: number) => string) | null = null;
+export function setTranslator(t: (context: string, source: string, n: number) => string): void {
+  translate = t;
 }
 
 // A text of the window's in the language shown; %n and %1, %2 … filled in.
 export function tr(context: string, source: string, ...args: (string | number)[]): string {
-  const table = (translations as Record<string, Record<string, Record<string, string | string[]>>>)[language];
-  let text: string = source;
-  const found = language === 'en' ? table?.[context]?.[source] : undefined;
   const n = typeof args[0] === 'number' && source.includes('%n') ? (args[0] as number) : -1;
-  if (Array.isArray(found)) text = found[n === 1 ? 0 : Math.min(1, found.length - 1)];
-  else if (typeof found === 'string') text = found;
+  let text = translate ? translate(context, source, n) : source;
   if (n >= 0) {
     text = text.replace(/%n/g, String(n));
     args = args.slice(1);
   }
   return text.replace(/%(\d)/g, (whole, d) => (args[Number(d) - 1] !== undefined ? String(args[Number(d) - 1]) : whole));
-}
-
-// Of three Russian sources, the one whose form fits n ("ход", "хода", "ходов").
-export function trPlural(context: string, sources: [string, string, string], n: number, ...args: (string | number)[]) {
-  return tr(context, sources[russianForm(n)], n, ...args);
 }
 
 const PageTexts = {
