@@ -583,20 +583,11 @@ function attached(): void {
 }
 
 // The stored file, read whole by a Worker of its own (public/read-database.js,
-// so that a build or a store started meanwhile does not end it); null where
-// there is none or the Worker cannot read it.
+// started by index.html's script, so that a build or a store started
+// meanwhile does not end it).
 type StoredRead = { kind: 'read'; bytes: Uint8Array; milliseconds: number } | { kind: 'error'; text: string };
-function readStoredInWorker(): Promise<StoredRead> {
-  return new Promise((resolve) => {
-    const w = new Worker(new URL('read-database.js', document.baseURI));
-    const done = (reply: StoredRead) => {
-      w.terminate();
-      resolve(reply);
-    };
-    w.onmessage = (e: MessageEvent<StoredRead>) => done(e.data);
-    w.onerror = (e) => done({ kind: 'error', text: e.message });
-  });
-}
+const page = window as unknown as { zvReadStoredDatabase: () => Promise<StoredRead>; zvStoredDatabase?: Promise<StoredRead> };
+const readStoredInWorker = () => page.zvReadStoredDatabase();
 function bytesOf(reply: StoredRead): Uint8Array | null {
   if (reply.kind !== 'read') return null;
   // For the benchmark: when, on the page's clock, the Worker began to read.
@@ -604,8 +595,7 @@ function bytesOf(reply: StoredRead): Uint8Array | null {
   return reply.bytes;
 }
 // Begun by the page's first lines (index.html), taken by the first load.
-let earlyRead: Promise<StoredRead> | null =
-  (window as unknown as { zvStoredDatabase?: Promise<StoredRead> }).zvStoredDatabase ?? null;
+let earlyRead: Promise<StoredRead> | null = page.zvStoredDatabase ?? null;
 
 // The controller asks for the stored file when it saw one at start-up or
 // after a build: it is taken from the Worker's reading, or, where a Worker
