@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/bindings/controller_json.h"
 
+#include <emscripten/val.h>
+
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -15,7 +18,6 @@ namespace zv::web {
 
 namespace {
 
-using nlohmann::json;
 
 // The command's name in the enum, for the page's code.
 constexpr std::string_view CommandNames[] = {"NewPuzzle",
@@ -117,207 +119,313 @@ std::string_view RequestKindName(RequestKind kind) {
 }
 
 // A square's name ("h5"), or null for none (cell 0).
-json SquareJson(int cell) { return IsPlayableCell(cell) ? json(std::string(SquareName(cell))) : json(nullptr); }
-
-json MoveJson(SquareMove move) { return {{"from", SquareJson(move.from)}, {"to", SquareJson(move.to)}}; }
-
-json GroupJson(const GroupFigures& group) {
-  return {{"distance", group.distance},      {"band", group.band},       {"played", group.played},
-          {"solved", group.solved},          {"optimal", group.optimal}, {"meanMovesLost", group.meanMovesLost},
-          {"meanSeconds", group.meanSeconds}};
+void Square(JsonWriter& json, int cell) {
+  if (IsPlayableCell(cell))
+    json.Value(SquareName(cell));
+  else
+    json.Value(nullptr);
 }
 
-json PuzzleJson(const PuzzleEntry& puzzle) {
-  json moves = json::array();
-  for (const SquareMove& move : puzzle.moves) moves.push_back(MoveText(move));
-  return {{"id", puzzle.id},
-          {"index", puzzle.index},
-          {"distance", puzzle.distance},
-          {"band", puzzle.band ? json(*puzzle.band) : json(nullptr)},
-          {"bits", puzzle.bits ? json(*puzzle.bits) : json(nullptr)},
-          {"started", puzzle.started},
-          {"ended", puzzle.ended ? json(*puzzle.ended) : json(nullptr)},
-          {"seconds", puzzle.seconds},
-          {"moves", moves},
-          {"solved", puzzle.solved},
-          {"movesLost", puzzle.movesLost},
-          {"hints", puzzle.hints},
-          {"takebacks", puzzle.takebacks}};
+void Move(JsonWriter& json, SquareMove move) {
+  json.BeginObject().Key("from");
+  Square(json, move.from);
+  json.Key("to");
+  Square(json, move.to);
+  json.EndObject();
+}
+
+template <typename List>
+void Strings(JsonWriter& json, const List& texts) {
+  json.BeginArray();
+  for (const auto& text : texts) json.Value(std::string_view(text));
+  json.EndArray();
+}
+
+void Group(JsonWriter& json, const GroupFigures& group) {
+  json.BeginObject()
+      .Field("distance", group.distance)
+      .Field("band", group.band)
+      .Field("played", group.played)
+      .Field("solved", group.solved)
+      .Field("optimal", group.optimal)
+      .Field("meanMovesLost", group.meanMovesLost)
+      .Field("meanSeconds", group.meanSeconds)
+      .EndObject();
+}
+
+void Puzzle(JsonWriter& json, const PuzzleEntry& puzzle) {
+  json.BeginObject()
+      .Field("id", puzzle.id)
+      .Field("index", puzzle.index)
+      .Field("distance", puzzle.distance)
+      .Field("band", puzzle.band)
+      .Field("bits", puzzle.bits)
+      .Field("started", puzzle.started)
+      .Field("ended", puzzle.ended)
+      .Field("seconds", puzzle.seconds)
+      .Key("moves")
+      .BeginArray();
+  for (const SquareMove& move : puzzle.moves) json.Value(MoveText(move));
+  json.EndArray()
+      .Field("solved", puzzle.solved)
+      .Field("movesLost", puzzle.movesLost)
+      .Field("hints", puzzle.hints)
+      .Field("takebacks", puzzle.takebacks)
+      .EndObject();
+}
+
+void Puzzles(JsonWriter& json, const std::vector<PuzzleEntry>& puzzles) {
+  json.BeginArray();
+  for (const PuzzleEntry& puzzle : puzzles) Puzzle(json, puzzle);
+  json.EndArray();
+}
+
+void Groups(JsonWriter& json, const std::vector<GroupFigures>& groups) {
+  json.BeginArray();
+  for (const GroupFigures& group : groups) Group(json, group);
+  json.EndArray();
+}
+
+// The property's value when the page gave a whole number there.
+std::optional<int> IntegerOf(const emscripten::val& object, const char* name) {
+  const emscripten::val value = object[name];
+  if (!value.isNumber()) return std::nullopt;
+  const double number = value.as<double>();
+  if (!(number >= INT32_MIN && number <= INT32_MAX) || std::trunc(number) != number) return std::nullopt;
+  return static_cast<int>(number);
+}
+
+std::optional<std::string> StringOf(const emscripten::val& object, const char* name) {
+  const emscripten::val value = object[name];
+  if (!value.isString()) return std::nullopt;
+  return value.as<std::string>();
 }
 
 }  // namespace
 
-json ViewJson(const TView& view) {
-  json squares = json::array();
-  for (const bool piece : view.squares) squares.push_back(piece);
-  json rows = json::array();
-  for (const TTableRow& row : view.rows)
-    rows.push_back({{"move", row.move}, {"total", row.total}, {"kind", RowKindName(row.kind)}});
-  json numbers = json::array();
-  for (const PieceBest& number : view.numbers)
-    numbers.push_back({{"square", SquareJson(number.cell)}, {"best", number.best}});
-  json hints = json::array();
-  for (const int cell : view.hintCells) hints.push_back(SquareJson(cell));
-  json targets = json::array();
-  for (int cell = FirstSquare; cell <= LastSquare; ++cell)
-    if (IsPlayableCell(cell) && HasCell(view.targets, cell)) targets.push_back(SquareJson(cell));
-  json commands = json::array();
-  for (const TCommandState& command : view.commands)
-    commands.push_back({{"id", static_cast<int>(command.id)},
-                        {"name", CommandNames[static_cast<std::size_t>(command.id)]},
-                        {"enabled", command.enabled},
-                        {"checked", command.checked}});
+bool IsObject(const emscripten::val& value) {
+  return !value.isNull() && value.typeOf().as<std::string>() == "object";
+}
+
+
+bool BooleanOf(const emscripten::val& object, const char* name, bool absent) {
+  const emscripten::val value = object[name];
+  return value.isTrue() || (absent && !value.isFalse());
+}
+
+std::string ViewJson(const TView& view) {
+  JsonWriter json;
+  json.BeginObject()
+      .Field("caption", view.caption)
+      .Field("status", view.status)
+      .Field("modeText", view.modeText)
+      .Field("puzzleText", view.puzzleText)
+      .Field("databaseNote", view.databaseNote)
+      .Field("mode", view.mode == Mode::Play ? "play" : "analysis")
+      .Field("puzzle", view.puzzle)
+      .Field("language", LanguageCode(view.language))
+      .Field("zoom", view.zoom)
+      .Key("squares")
+      .BeginArray();
+  for (const bool piece : view.squares) json.Value(piece);
   const bool placement = PieceCount(view.position) == PiecesInPlacement;
-  return {
-      {"caption", view.caption},
-      {"status", view.status},
-      {"modeText", view.modeText},
-      {"puzzleText", view.puzzleText},
-      {"databaseNote", view.databaseNote},
-      {"mode", view.mode == Mode::Play ? "play" : "analysis"},
-      {"puzzle", view.puzzle},
-      {"language", LanguageCode(view.language)},
-      {"zoom", view.zoom},
-      {"squares", squares},
-      {"squaresText", SquaresText(view.position)},
-      {"index", placement ? RankPosition(view.position) : -1},
-      {"rows", rows},
-      {"selectedRow", view.selectedRow},
-      {"tableCurrent", view.tableCurrent},
-      {"scrollToBottom", view.scrollToBottom},
-      {"numbers", numbers},
-      {"hintSquares", hints},
-      {"lastMove", view.lastMove ? MoveJson(*view.lastMove) : json(nullptr)},
-      {"selected", SquareJson(view.selected)},
-      {"targets", targets},
-      {"hintLevel", view.hintLevel},
-      {"hintMove", MoveJson(view.hintMove)},
-      {"cursor", SquareJson(view.cursor)},
-      {"dragged", view.dragged ? json{{"square", SquareJson(view.dragged->cell)},
-                                      {"x", view.dragged->pointer.x},
-                                      {"y", view.dragged->pointer.y}}
-                               : json(nullptr)},
-      {"commands", commands},
-      {"build",
-       {{"running", view.build.running},
-        {"level", view.build.level},
-        {"settled", view.build.settled},
-        {"elapsedSeconds", view.build.elapsedSeconds}}},
-      {"waitingForDatabase", view.waitingForDatabase},
-      {"databaseLoaded", view.databaseLoaded},
-  };
+  json.EndArray()
+      .Field("squaresText", SquaresText(view.position))
+      .Field("index", placement ? RankPosition(view.position) : -1)
+      .Key("rows")
+      .BeginArray();
+  for (const TTableRow& row : view.rows)
+    json.BeginObject()
+        .Field("move", row.move)
+        .Field("total", row.total)
+        .Field("kind", RowKindName(row.kind))
+        .EndObject();
+  json.EndArray()
+      .Field("selectedRow", view.selectedRow)
+      .Field("tableCurrent", view.tableCurrent)
+      .Field("scrollToBottom", view.scrollToBottom)
+      .Key("numbers")
+      .BeginArray();
+  for (const PieceBest& number : view.numbers) {
+    json.BeginObject().Key("square");
+    Square(json, number.cell);
+    json.Field("best", number.best).EndObject();
+  }
+  json.EndArray().Key("hintSquares").BeginArray();
+  for (const int cell : view.hintCells) Square(json, cell);
+  json.EndArray().Key("lastMove");
+  if (view.lastMove)
+    Move(json, *view.lastMove);
+  else
+    json.Value(nullptr);
+  json.Key("selected");
+  Square(json, view.selected);
+  json.Key("targets").BeginArray();
+  for (int cell = FirstSquare; cell <= LastSquare; ++cell)
+    if (IsPlayableCell(cell) && HasCell(view.targets, cell)) Square(json, cell);
+  json.EndArray().Field("hintLevel", view.hintLevel).Key("hintMove");
+  Move(json, view.hintMove);
+  json.Key("cursor");
+  Square(json, view.cursor);
+  json.Key("dragged");
+  if (view.dragged) {
+    json.BeginObject().Key("square");
+    Square(json, view.dragged->cell);
+    json.Field("x", view.dragged->pointer.x).Field("y", view.dragged->pointer.y).EndObject();
+  } else {
+    json.Value(nullptr);
+  }
+  json.Key("commands").BeginArray();
+  for (const TCommandState& command : view.commands)
+    json.BeginObject()
+        .Field("id", static_cast<int>(command.id))
+        .Field("name", CommandNames[static_cast<std::size_t>(command.id)])
+        .Field("enabled", command.enabled)
+        .Field("checked", command.checked)
+        .EndObject();
+  json.EndArray()
+      .Key("build")
+      .BeginObject()
+      .Field("running", view.build.running)
+      .Field("level", view.build.level)
+      .Field("settled", view.build.settled)
+      .Field("elapsedSeconds", view.build.elapsedSeconds)
+      .EndObject()
+      .Field("waitingForDatabase", view.waitingForDatabase)
+      .Field("databaseLoaded", view.databaseLoaded)
+      .EndObject();
+  return json.Take();
 }
 
-json RequestsJson(const std::vector<TRequest>& requests) {
-  json list = json::array();
-  for (const TRequest& request : requests)
-    list.push_back({{"kind", RequestKindName(request.kind)},
-                    {"id", request.id},
-                    {"title", request.title},
-                    {"text", request.text},
-                    {"detail", request.detail},
-                    {"buttons", request.buttons},
-                    {"number", request.number},
-                    {"minimum", request.minimum},
-                    {"maximum", request.maximum},
-                    {"choiceTitle", request.choiceTitle},
-                    {"choices", request.choices},
-                    {"choice", request.choice},
-                    {"folder", request.folder.string()}});
-  return list;
+std::string RequestsJson(const std::vector<TRequest>& requests) {
+  JsonWriter json;
+  json.BeginArray();
+  for (const TRequest& request : requests) {
+    json.BeginObject()
+        .Field("kind", RequestKindName(request.kind))
+        .Field("id", request.id)
+        .Field("title", request.title)
+        .Field("text", request.text)
+        .Field("detail", request.detail)
+        .Key("buttons");
+    Strings(json, request.buttons);
+    json.Field("number", request.number)
+        .Field("minimum", request.minimum)
+        .Field("maximum", request.maximum)
+        .Field("choiceTitle", request.choiceTitle)
+        .Key("choices");
+    Strings(json, request.choices);
+    json.Field("choice", request.choice).Field("folder", request.folder.string()).EndObject();
+  }
+  json.EndArray();
+  return json.Take();
 }
 
-json CommandTableJson() {
-  json commands = json::array();
+std::string CommandTableJson() {
+  JsonWriter json;
+  json.BeginObject().Key("commands").BeginArray();
   for (const Command& command : Commands()) {
-    json keys = json::array();
-    for (const std::string_view key : command.keys) keys.push_back(std::string(key));
-    commands.push_back(
-        {{"id", static_cast<int>(command.id)},
-         {"name", CommandNames[static_cast<std::size_t>(command.id)]},
-         {"menu", MenuName(command.menu)},
-         {"text", Translate(CommandsContext, command.text)},
-         {"keys", keys},
-         {"keyNames",
-          [&] {
-            json names = json::array();
-            for (const std::string_view key : command.keys) names.push_back(Translate(CommandsContext, KeyName(key)));
-            return names;
-          }()},
-         {"inAnalysis", !command.inAnalysis.empty()},
-         {"inPlay", !command.inPlay.empty()},
-         {"anyTime", command.anyTime},
-         {"checkable", command.checkable},
-         {"startsGroup", command.startsGroup},
-         {"submenu", command.submenu.empty() ? std::string() : Translate(CommandsContext, command.submenu)}});
+    json.BeginObject()
+        .Field("id", static_cast<int>(command.id))
+        .Field("name", CommandNames[static_cast<std::size_t>(command.id)])
+        .Field("menu", MenuName(command.menu))
+        .Field("text", Translate(CommandsContext, command.text))
+        .Key("keys");
+    Strings(json, command.keys);
+    json.Key("keyNames").BeginArray();
+    for (const std::string_view key : command.keys) json.Value(Translate(CommandsContext, KeyName(key)));
+    json.EndArray()
+        .Field("inAnalysis", !command.inAnalysis.empty())
+        .Field("inPlay", !command.inPlay.empty())
+        .Field("anyTime", command.anyTime)
+        .Field("checkable", command.checkable)
+        .Field("startsGroup", command.startsGroup)
+        .Field("submenu", command.submenu.empty() ? std::string() : Translate(CommandsContext, command.submenu))
+        .EndObject();
   }
-  json menus = json::array();
+  json.EndArray().Key("menus").BeginArray();
   for (const MenuId menu : MenuBarOrder)
-    menus.push_back({{"menu", MenuName(menu)}, {"title", Translate(CommandsContext, MenuTitle(menu))}});
-  return {{"commands", commands}, {"menus", menus}};
+    json.BeginObject()
+        .Field("menu", MenuName(menu))
+        .Field("title", Translate(CommandsContext, MenuTitle(menu)))
+        .EndObject();
+  json.EndArray().EndObject();
+  return json.Take();
 }
 
-json StatisticsJson(const RecordStatistics& statistics) {
-  json perDistance = json::array();
-  for (const GroupFigures& group : statistics.perDistance) perDistance.push_back(GroupJson(group));
-  json perBand = json::array();
-  for (const GroupFigures& group : statistics.perBand) perBand.push_back(GroupJson(group));
-  json fastest = json::array();
-  for (const PuzzleEntry& puzzle : statistics.fastestPerDistance) fastest.push_back(PuzzleJson(puzzle));
-  json recent = json::array();
-  for (const PuzzleEntry& puzzle : statistics.recent) recent.push_back(PuzzleJson(puzzle));
-  json lost = json::array();
+std::string StatisticsJson(const RecordStatistics& statistics) {
+  JsonWriter json;
+  json.BeginObject()
+      .Field("played", statistics.played)
+      .Field("solved", statistics.solved)
+      .Field("optimal", statistics.optimal)
+      .Field("givenUp", statistics.givenUp)
+      .Key("perDistance");
+  Groups(json, statistics.perDistance);
+  json.Key("perBand");
+  Groups(json, statistics.perBand);
+  json.Field("currentStreak", statistics.currentStreak)
+      .Field("bestStreak", statistics.bestStreak)
+      .Key("hardestOptimal");
+  if (statistics.hardestOptimal)
+    Puzzle(json, *statistics.hardestOptimal);
+  else
+    json.Value(nullptr);
+  json.Key("fastestPerDistance");
+  Puzzles(json, statistics.fastestPerDistance);
+  json.Key("recent");
+  Puzzles(json, statistics.recent);
+  json.Key("movesLost").BeginArray();
   for (const LostPoint& point : statistics.movesLost)
-    lost.push_back({{"id", point.id}, {"movesLost", point.movesLost}, {"runningMean", point.runningMean}});
-  return {{"played", statistics.played},
-          {"solved", statistics.solved},
-          {"optimal", statistics.optimal},
-          {"givenUp", statistics.givenUp},
-          {"perDistance", perDistance},
-          {"perBand", perBand},
-          {"currentStreak", statistics.currentStreak},
-          {"bestStreak", statistics.bestStreak},
-          {"hardestOptimal", statistics.hardestOptimal ? PuzzleJson(*statistics.hardestOptimal) : json(nullptr)},
-          {"fastestPerDistance", fastest},
-          {"recent", recent},
-          {"movesLost", lost}};
+    json.BeginObject()
+        .Field("id", point.id)
+        .Field("movesLost", point.movesLost)
+        .Field("runningMean", point.runningMean)
+        .EndObject();
+  json.EndArray().EndObject();
+  return json.Take();
 }
 
-json SettingsJson(const TSettings& settings) {
-  return {{"zoom", settings.zoom},
-          {"language", settings.language ? json(std::string(LanguageCode(*settings.language))) : json(nullptr)},
-          {"puzzleDistance", settings.puzzleDistance},
-          {"puzzleBand", std::string(BandName(settings.puzzleBand))}};
+std::string SettingsJson(const TSettings& settings) {
+  JsonWriter json;
+  json.BeginObject().Field("zoom", settings.zoom).Key("language");
+  if (settings.language)
+    json.Value(LanguageCode(*settings.language));
+  else
+    json.Value(nullptr);
+  json.Field("puzzleDistance", settings.puzzleDistance)
+      .Field("puzzleBand", BandName(settings.puzzleBand))
+      .EndObject();
+  return json.Take();
 }
 
-void ReadSettingsJson(const json& json, TSettings& settings) {
-  if (!json.is_object()) return;
-  if (const auto zoom = json.find("zoom"); zoom != json.end() && zoom->is_number_integer()) {
-    const int percent = zoom->get<int>();
+void ReadSettings(const emscripten::val& stored, TSettings& settings) {
+  if (!IsObject(stored)) return;
+  if (const std::optional<int> percent = IntegerOf(stored, "zoom"))
     for (const int step : ZoomSteps)
-      if (step == percent) settings.zoom = percent;
-  }
-  if (const auto language = json.find("language"); language != json.end() && language->is_string())
-    settings.language = LanguageOfCode(language->get<std::string>());
-  if (const auto distance = json.find("puzzleDistance"); distance != json.end() && distance->is_number_integer())
-    settings.puzzleDistance = distance->get<int>();
-  if (const auto band = json.find("puzzleBand"); band != json.end() && band->is_string()) {
-    if (band->get<std::string>().empty()) {
+      if (step == *percent) settings.zoom = *percent;
+  if (const std::optional<std::string> language = StringOf(stored, "language"))
+    settings.language = LanguageOfCode(*language);
+  if (const std::optional<int> distance = IntegerOf(stored, "puzzleDistance")) settings.puzzleDistance = *distance;
+  if (const std::optional<std::string> band = StringOf(stored, "puzzleBand")) {
+    if (band->empty()) {
       settings.puzzleBand = Band::None;
-    } else if (const std::optional<Band> parsed = ParseBand(band->get<std::string>())) {
+    } else if (const std::optional<Band> parsed = ParseBand(*band)) {
       settings.puzzleBand = *parsed;
     }
   }
 }
 
-BuildResult BuildResultOfJson(const json& json) {
+BuildResult BuildResultOf(const emscripten::val& reported) {
   BuildResult result;
-  result.completed = json.value("ok", false);
-  result.cancelled = json.value("cancelled", false);
-  result.seconds = json.value("seconds", 0.0);
-  if (const int32_t last = json.value("lastIndex", -1); last >= 0 && last < PositionCount)
-    UnrankPosition(last, result.lastPosition);
-  if (const std::string error = json.value("error", std::string()); !error.empty()) result.Fail({"%1", {error}});
+  if (!IsObject(reported)) return result;
+  result.completed = BooleanOf(reported, "ok", false);
+  result.cancelled = BooleanOf(reported, "cancelled", false);
+  if (const emscripten::val seconds = reported["seconds"]; seconds.isNumber()) result.seconds = seconds.as<double>();
+  if (const std::optional<int> last = IntegerOf(reported, "lastIndex"); last && *last >= 0 && *last < PositionCount)
+    UnrankPosition(*last, result.lastPosition);
+  if (const std::optional<std::string> error = StringOf(reported, "error"); error && !error->empty())
+    result.Fail({"%1", {*error}});
   return result;
 }
 

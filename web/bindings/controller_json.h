@@ -1,26 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The controller's view, requests and record figures as JSON for the page
-// (web/src/engine/controller.ts has their types), and the build's result back.
+// The controller's view, requests and record figures as JSON text for the
+// page (web/src/engine/controller.ts has their types), and what the page
+// hands back as JavaScript objects.
 
-#include <nlohmann/json.hpp>
+#include <emscripten/val.h>
+
+#include <string>
 #include <vector>
 
 #include "controller/controller.h"
 #include "database/build.h"
 #include "record/record_stats.h"
+#include "web/bindings/json_writer.h"
 
 namespace zv::web {
 
-nlohmann::json ViewJson(const TView& view);
-nlohmann::json RequestsJson(const std::vector<TRequest>& requests);
-nlohmann::json CommandTableJson();
-nlohmann::json StatisticsJson(const RecordStatistics& statistics);
-nlohmann::json SettingsJson(const TSettings& settings);
-// Fills in what the JSON has; the rest stays as it is.
-void ReadSettingsJson(const nlohmann::json& json, TSettings& settings);
-// {"ok", "cancelled", "error", "seconds", "levels"}: what the Worker's build reported.
-BuildResult BuildResultOfJson(const nlohmann::json& json);
+std::string ViewJson(const TView& view);
+std::string RequestsJson(const std::vector<TRequest>& requests);
+std::string CommandTableJson();
+std::string StatisticsJson(const RecordStatistics& statistics);
+std::string SettingsJson(const TSettings& settings);
+
+// A JavaScript object (not null, not an array's absence).
+bool IsObject(const emscripten::val& value);
+// object[name] when it is a boolean; `absent` otherwise.
+bool BooleanOf(const emscripten::val& object, const char* name, bool absent);
+// Fills in what the page's stored settings (SettingsJson, parsed) have; the
+// rest stays as it is.
+void ReadSettings(const emscripten::val& stored, TSettings& settings);
+// {ok, cancelled, error, seconds, lastIndex}: what the Worker's build reported.
+BuildResult BuildResultOf(const emscripten::val& reported);
 
 }  // namespace zv::web

@@ -3,8 +3,8 @@
 // SQLite, reading the database's bytes where the page keeps them: a
 // Uint8Array of its own (Module.database), which its Worker fills, outside
 // this module's heap (no packed copy, no second copy). The view, the
-// requests and the answers cross as JSON text (web/src/engine/ has their
-// types).
+// requests and the answers cross as JSON text, what the page hands in as
+// JavaScript objects (web/src/engine/ has their types).
 
 #include <emscripten/bind.h>
 #include <emscripten/emscripten.h>
@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,37 +41,60 @@
 namespace {
 
 using emscripten::val;
-using nlohmann::json;
 
-// The settings as the page keeps them (localStorage): read from the JSON the
-// page gave at start, written back as JSON the page takes.
+// The settings as the page keeps them (localStorage): read from what the
+// page gave at start, or from what was written since; written as JSON the
+// page takes.
 class WebSettingsStore : public zv::TSettingsStore {
  public:
   std::string Read(zv::TSettings& settings) override {
-    zv::web::ReadSettingsJson(stored_, settings);
+    if (written_) {
+      const std::optional<zv::Language> language = settings.language;
+      settings = *written_;
+      // As the stored text reads back: no language written leaves the one given.
+      if (!settings.language) settings.language = language;
+    } else {
+      zv::web::ReadSettings(given_, settings);
+    }
     return {};
   }
   void Write(const zv::TSettings& settings) override {
-    stored_ = zv::web::SettingsJson(settings);
+    written_ = settings;
     changed_ = true;
   }
-  void Give(const json& stored) { stored_ = stored; }
+  void Give(const val& stored) { given_ = stored; }
   // The settings' JSON when they changed since the last call, else "".
   std::string Take() {
     if (!changed_) return {};
     changed_ = false;
-    return stored_.dump();
+    return zv::web::SettingsJson(*written_);
   }
 
  private:
-  json stored_ = json::object();
+  val given_ = val::null();
+  std::optional<zv::TSettings> written_;
   bool changed_ = false;
 };
 
 struct Page {
   WebSettingsStore settings;
-  zv::TController controller{&settings};
+  std::optional<zv::Language> shownLanguage;
   std::unique_ptr<zv::TDistances> analysisDistances;  // for analyze(), beside the controller's
+
+  // The controller reads the settings when it is made: so it is made at
+  // start, once the page has given the stored ones (or by a call before it,
+  // on the defaults).
+  zv::TController& Controller() {
+    if (!controller_) {
+      controller_.emplace(&settings);
+      if (shownLanguage) controller_->SetShownLanguage(*shownLanguage);
+    }
+    return *controller_;
+  }
+  bool HasController() const { return controller_.has_value(); }
+
+ private:
+  std::optional<zv::TController> controller_;
 };
 
 Page& ThePage() {
@@ -152,29 +175,27 @@ void AttachDatabase() {
   loaded.found = loaded.fileSize > 0;
   page.analysisDistances = loaded.found ? zv::ByteDistances(bytes) : nullptr;
   // No file: the controller keeps its "no memory" message for a store it did not get.
-  page.controller.AttachDistances(
+  page.Controller().AttachDistances(
       loaded.found ? zv::ByteDistances(bytes) : zv::ByteDistances(std::span<const uint8_t>{}), loaded);
 }
 
 // --- Start-up and language.
 
-// {"recordFile": path or null, "databaseFound": bool, "settings": {...},
-//  "version": "1.0.0", "active": bool}
-void Start(const std::string& options) {
+// {recordFile: path or absent, databaseFound: bool, settings: {...} as
+//  takeSettings() gave them, version: "1.0.0", active: bool}
+void Start(const val& options) {
   Page& page = ThePage();
-  const json given = json::parse(options, nullptr, false);
-  if (given.is_object() && given.contains("settings")) page.settings.Give(given["settings"]);
   zv::TStartup startup;
   startup.folder = "/database";
   startup.userFolder = true;
-  if (given.is_object()) {
-    startup.databaseFound = given.value("databaseFound", false);
-    if (const auto record = given.find("recordFile"); record != given.end() && record->is_string())
-      startup.recordFile = record->get<std::string>();
-    startup.windowActive = given.value("active", true);
-    startup.version = given.value("version", std::string());
+  if (zv::web::IsObject(options)) {
+    page.settings.Give(options["settings"]);
+    startup.databaseFound = zv::web::BooleanOf(options, "databaseFound", false);
+    if (const val record = options["recordFile"]; record.isString()) startup.recordFile = record.as<std::string>();
+    startup.windowActive = zv::web::BooleanOf(options, "active", true);
+    if (const val version = options["version"]; version.isString()) startup.version = version.as<std::string>();
   }
-  page.controller.Start(startup);
+  page.Controller().Start(startup);
 }
 
 // The window's texts in a language ("en", "ru"), for the controller and the
@@ -183,7 +204,9 @@ bool SetLanguage(const std::string& code) {
   const std::optional<zv::Language> language = zv::LanguageOfCode(code);
   if (!language) return false;
   zv::web::InstallTranslation(code);
-  ThePage().controller.SetShownLanguage(*language);
+  Page& page = ThePage();
+  page.shownLanguage = language;
+  if (page.HasController()) page.Controller().SetShownLanguage(*language);
   return true;
 }
 
@@ -193,22 +216,22 @@ std::string TranslateText(const std::string& context, const std::string& source,
 
 // --- Input and output.
 
-void Press(int x, int y) { ThePage().controller.Press(x, y); }
-void Move(int x, int y) { ThePage().controller.Move(x, y); }
-void Release(int x, int y) { ThePage().controller.Release(x, y); }
-bool Key(const std::string& key) { return ThePage().controller.Key(key); }
+void Press(int x, int y) { ThePage().Controller().Press(x, y); }
+void Move(int x, int y) { ThePage().Controller().Move(x, y); }
+void Release(int x, int y) { ThePage().Controller().Release(x, y); }
+bool Key(const std::string& key) { return ThePage().Controller().Key(key); }
 void Command(int id) {
   if (id >= 0 && id <= static_cast<int>(zv::CommandId::PutDown))
-    ThePage().controller.Command(static_cast<zv::CommandId>(id));
+    ThePage().Controller().Command(static_cast<zv::CommandId>(id));
 }
-void SelectRow(int row) { ThePage().controller.SelectRow(row); }
-void DoubleClickRow(int row) { ThePage().controller.DoubleClickRow(row); }
-void Paste(const std::string& text) { ThePage().controller.Paste(text); }
-void Answer(int id, int button, int number) { ThePage().controller.Answer(id, button, number); }
-void PlayAgain(int index) { ThePage().controller.PlayAgain(index); }
-void SetZoom(int percent) { ThePage().controller.SetZoom(percent); }
-void SetActive(bool active) { ThePage().controller.SetActive(active); }
-void Close() { ThePage().controller.Close(); }
+void SelectRow(int row) { ThePage().Controller().SelectRow(row); }
+void DoubleClickRow(int row) { ThePage().Controller().DoubleClickRow(row); }
+void Paste(const std::string& text) { ThePage().Controller().Paste(text); }
+void Answer(int id, int button, int number) { ThePage().Controller().Answer(id, button, number); }
+void PlayAgain(int index) { ThePage().Controller().PlayAgain(index); }
+void SetZoom(int percent) { ThePage().Controller().SetZoom(percent); }
+void SetActive(bool active) { ThePage().Controller().SetActive(active); }
+void Close() { ThePage().Controller().Close(); }
 
 // Copies the regular file from over to (made or emptied first); false when a
 // read or a write fails, or when both name the same file. Plain reads and
@@ -255,27 +278,31 @@ bool CopyRecordAsClosed(const std::string& from, const std::string& to) {
 }
 
 void BuildProgress(int level, double settled, double seconds) {
-  ThePage().controller.BuildProgress(level, static_cast<int64_t>(settled), seconds);
+  ThePage().Controller().BuildProgress(level, static_cast<int64_t>(settled), seconds);
 }
-void BuildFinished(const std::string& result) {
-  ThePage().controller.BuildFinished(zv::web::BuildResultOfJson(json::parse(result, nullptr, false)));
-}
+void BuildFinished(const val& result) { ThePage().Controller().BuildFinished(zv::web::BuildResultOf(result)); }
 
-std::string View() { return zv::web::ViewJson(ThePage().controller.View()).dump(); }
-void ViewShown() { ThePage().controller.ViewShown(); }
-std::string TakeRequests() { return zv::web::RequestsJson(ThePage().controller.TakeRequests()).dump(); }
+std::string View() { return zv::web::ViewJson(ThePage().Controller().View()); }
+void ViewShown() { ThePage().Controller().ViewShown(); }
+std::string TakeRequests() { return zv::web::RequestsJson(ThePage().Controller().TakeRequests()); }
 std::string TakeSettings() { return ThePage().settings.Take(); }
 
-std::string CommandTable() { return zv::web::CommandTableJson().dump(); }
+std::string CommandTable() { return zv::web::CommandTableJson(); }
 std::string HelpHtml() { return zv::HelpHtml(); }
 
 // The record's figures, or null when the record cannot be read.
 std::string Statistics() {
   zv::RecordStatistics statistics;
-  if (!ThePage().controller.ReadStatistics(statistics)) return "null";
-  return zv::web::StatisticsJson(statistics).dump();
+  if (!ThePage().Controller().ReadStatistics(statistics)) return "null";
+  return zv::web::StatisticsJson(statistics);
 }
-std::string CountsPerDistance() { return json(ThePage().controller.CountsPerDistance()).dump(); }
+std::string CountsPerDistance() {
+  zv::web::JsonWriter json;
+  json.BeginArray();
+  for (const auto count : ThePage().Controller().CountsPerDistance()) json.Value(count);
+  json.EndArray();
+  return json.Take();
+}
 
 // --- Positions, without the controller.
 
@@ -283,26 +310,23 @@ std::string CountsPerDistance() { return json(ThePage().controller.CountsPerDist
 // "bests": [{"square", "best"}]} of a position as squares or an index.
 std::string Analyze(const std::string& text) {
   const zv::ParsedPosition parsed = zv::ParsePosition(text);
-  json answer;
-  answer["ok"] = parsed.ok;
-  if (!parsed.ok) {
-    answer["error"] = parsed.error;
-    return answer.dump();
-  }
+  zv::web::JsonWriter answer;
+  answer.BeginObject().Field("ok", parsed.ok);
+  if (!parsed.ok) return answer.Field("error", parsed.error).EndObject().Take();
   const Page& page = ThePage();
   const zv::Analysis analysis = page.analysisDistances ? page.analysisDistances->Analyze(parsed.position)
                                                        : zv::AnalyzePosition(parsed.position, nullptr);
-  json rows = json::array();
-  for (const zv::MoveRow& row : analysis.rows) rows.push_back({{"move", row.notation}, {"total", row.total}});
-  json bests = json::array();
+  answer.Field("index", zv::RankPosition(parsed.position))
+      .Field("squares", zv::SquaresText(parsed.position))
+      .Field("distance", analysis.distance)
+      .Key("rows")
+      .BeginArray();
+  for (const zv::MoveRow& row : analysis.rows)
+    answer.BeginObject().Field("move", row.notation).Field("total", row.total).EndObject();
+  answer.EndArray().Key("bests").BeginArray();
   for (const zv::PieceBest& best : analysis.pieceBests)
-    bests.push_back({{"square", std::string(zv::SquareName(best.cell))}, {"best", best.best}});
-  answer["index"] = zv::RankPosition(parsed.position);
-  answer["squares"] = zv::SquaresText(parsed.position);
-  answer["distance"] = analysis.distance;
-  answer["rows"] = rows;
-  answer["bests"] = bests;
-  return answer.dump();
+    answer.BeginObject().Field("square", zv::SquareName(best.cell)).Field("best", best.best).EndObject();
+  return answer.EndArray().EndObject().Take();
 }
 
 // "c3 d3 …" of an index, or "" outside 0..PositionCount-1.
@@ -338,15 +362,13 @@ std::string CheckRecord(const std::string& file, const std::string& name) {
   zv::TRecord::Options options;
   options.readOnly = true;
   std::vector<zv::PuzzleEntry> puzzles;
-  json answer;
-  if (record.Open(file, options) && record.ReadPuzzles(puzzles)) {
-    answer["ok"] = true;
-    answer["puzzles"] = puzzles.size();
-  } else {
-    answer["ok"] = false;
-    answer["problem"] = zv::RecordProblemText(record.Problem(), name);
-  }
-  return answer.dump();
+  zv::web::JsonWriter answer;
+  answer.BeginObject();
+  if (record.Open(file, options) && record.ReadPuzzles(puzzles))
+    answer.Field("ok", true).Field("puzzles", puzzles.size());
+  else
+    answer.Field("ok", false).Field("problem", zv::RecordProblemText(record.Problem(), name));
+  return answer.EndObject().Take();
 }
 
 EMSCRIPTEN_BINDINGS(zorventala_page) {

@@ -55,7 +55,7 @@ if (bytes !== null) {
   const page = await load('zv-page');
   check(page.setLanguage('en'), 'zv-page: English is installed');
   page.FS.mkdir('/record');
-  page.start(JSON.stringify({ recordFile: '/record/record.sqlite', databaseFound: true, version: 'smoke' }));
+  page.start({ recordFile: '/record/record.sqlite', databaseFound: true, version: 'smoke' });
   const requests = JSON.parse(page.takeRequests());
   check(requests.some((r) => r.kind === 'loadDatabase'), 'zv-page: start-up asks for the database');
   page.database = new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.length);

@@ -4,6 +4,7 @@
 // carries out its requests (dialogs, the clipboard, the database's build).
 import { attachDatabase, createController, pageModule, type View, type Request } from './model';
 import type { EngineController } from './model/engine';
+import type { SettingsJson } from './engine/controller';
 import { BoardHeight, BoardWidth, drawBoard } from './draw';
 import { chooseLanguage, currentLanguage, pt, setLanguage, setTranslator, tr, type Language } from './texts';
 import {
@@ -683,13 +684,13 @@ async function build(): Promise<void> {
     show(p.done, p.total);
     engine.buildProgress(0, p.done, 0);
   });
-  if (cancelled) return engine.buildFinished(JSON.stringify({ ok: false, cancelled: true }));
+  if (cancelled) return engine.buildFinished({ ok: false, cancelled: true });
   if (dialog.open) dialog.close('done');
   if (reply.kind === 'built') state.buildSeconds = reply.seconds;
   else state.database = loadedBefore ? 'loaded' : 'none';
   // After a build the controller asks for the stored file (loadDatabase):
   // the Worker's copy went with the Worker.
-  engine.buildFinished(JSON.stringify(reply.kind === 'built' ? { ok: true, seconds: reply.seconds } : { ok: false, error: reply.kind === 'error' ? reply.text : '' }));
+  engine.buildFinished(reply.kind === 'built' ? { ok: true, seconds: reply.seconds } : { ok: false, error: reply.kind === 'error' ? reply.text : '' });
   render();
 }
 
@@ -818,6 +819,15 @@ async function syncRecord(): Promise<void> {
     savingRecord = state.recordSaving = false;
   }
 }
+// The settings takeSettings() gave last time; none when missing or unreadable
+// (the defaults then, and the next change writes them again).
+function storedSettings(): SettingsJson | undefined {
+  try {
+    return (JSON.parse(localStorage.getItem('settings') ?? 'null') as SettingsJson | null) ?? undefined;
+  } catch {
+    return undefined;
+  }
+}
 async function startController(stored: Promise<[Uint8Array | null, File | null]>): Promise<void> {
   const m = pageModule();
   const [record, database] = await stored;
@@ -829,8 +839,7 @@ async function startController(stored: Promise<[Uint8Array | null, File | null]>
   state.recording = true;
   m.setLanguage(currentLanguage());
   setTranslator((context, source, n) => m.translate(context, source, n));
-  const settings = localStorage.getItem('settings');
-  m.start(JSON.stringify({ recordFile: RecordPath, databaseFound: !!database, settings: settings ? JSON.parse(settings) : undefined, version: 'web' }));
+  m.start({ recordFile: RecordPath, databaseFound: !!database, settings: storedSettings(), version: 'web' });
   performance.mark('zv:controller');
   render();
 }

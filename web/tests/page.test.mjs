@@ -154,6 +154,31 @@ test('the menus list the commands with their keys, in Russian and in English', a
   await page.evaluate(() => localStorage.setItem('language', 'ru'));
 });
 
+test('the stored settings are read at start; settings it cannot read leave the defaults, and the page starts', { skip: !haveDatabase && 'no database file to give the page' }, async () => {
+  // The distance the new puzzle's dialog offers: the stored one, else 10.
+  const cases = [
+    ['{"zoom":150,"language":null,"puzzleDistance":12,"puzzleBand":"hard"}', '12'],
+    ['{"puzzleDistance":12.5}', '10'],
+    ['{"puzzleDistance":"12"}', '10'],
+    ['[12]', '10'],
+    ['{"puzzleDistance":12, broken', '10'],
+  ];
+  await page.goto(server.url);
+  try {
+    for (const [stored, distance] of cases) {
+      await page.evaluate((text) => localStorage.setItem('settings', text), stored);
+      await page.reload();
+      await waitFor(() => window.zorventala.state.database === 'loaded');
+      await page.keyboard.press('Control+N');
+      await page.waitForSelector('dialog[open] input[name=distance]');
+      assert.equal(await page.inputValue('dialog[open] input[name=distance]'), distance, stored);
+      assert.deepEqual((await state()).errors, [], stored);
+    }
+  } finally {
+    await page.evaluate(() => localStorage.removeItem('settings'));
+  }
+});
+
 test('after the first load the page works offline, and the service worker makes it cross-origin isolated', async () => {
   const plain = await serve({ isolated: false });
   try {

@@ -2,8 +2,8 @@
 // The page module (web/bindings/page_module.cpp), from
 // web/public/wasm/zv-page.js: a classic script defining ZorventalaPage. It
 // holds the controller (the program behind the window and the page), the
-// record and the database's bytes. JSON crosses as text: parse it into the
-// types of controller.ts.
+// record and the database's bytes. What it hands out crosses as JSON text:
+// parse it into the types of controller.ts; what it takes in, as objects.
 //
 // A page's round: forward input (press/move/release in the board's pixels at
 // 100 %: board at (10, 10), 40-pixel squares; key; command; answer), then
@@ -11,6 +11,7 @@
 // viewShown(); persist takeSettings() when not "".
 
 import type { ModuleOptions } from './build-module';
+import type { BuildResultJson, StartOptions } from './controller';
 
 export interface EmscriptenFs {
   readFile(path: string): Uint8Array;
@@ -27,8 +28,8 @@ export interface PageModule {
   database: Uint8Array | null;
   attachDatabase(): void;
 
-  // --- Start-up: JSON of StartOptions. Call setLanguage first.
-  start(options: string): void;
+  // --- Start-up. Call setLanguage first.
+  start(options: StartOptions): void;
   // The window's texts in that language ("en", "ru"); false for another.
   setLanguage(code: string): boolean;
   // A text of the window's translation files (context, Russian source) in the
@@ -62,7 +63,7 @@ export interface PageModule {
 
   // --- The build, run by the page in a Worker (build-module.d.ts).
   buildProgress(level: number, settled: number, seconds: number): void;
-  buildFinished(result: string): void; // JSON of BuildResult (+ cancelled)
+  buildFinished(result: BuildResultJson): void;
 
   // --- Output.
   view(): string; // JSON ViewJson
