@@ -68,8 +68,16 @@ TEST(JsonWriterTest, StringsReadBackByteForByte) {
 }
 
 TEST(JsonWriterTest, NumbersReadBackAsTheSameValues) {
-  const double doubles[] = {0.0, -0.0, 0.1, 1.0 / 3.0, 2.5, -1e-300, 1e300, 123456789.125,
-                            std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()};
+  const double doubles[] = {0.0,
+                            -0.0,
+                            0.1,
+                            1.0 / 3.0,
+                            2.5,
+                            -1e-300,
+                            1e300,
+                            123456789.125,
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::denorm_min()};
   for (const double value : doubles) {
     JsonWriter writer;
     writer.BeginArray().Value(value).EndArray();

@@ -18,7 +18,6 @@ namespace zv::web {
 
 namespace {
 
-
 // The command's name in the enum, for the page's code.
 constexpr std::string_view CommandNames[] = {"NewPuzzle",
                                              "TogglePlay",
@@ -203,10 +202,7 @@ std::optional<std::string> StringOf(const emscripten::val& object, const char* n
 
 }  // namespace
 
-bool IsObject(const emscripten::val& value) {
-  return !value.isNull() && value.typeOf().as<std::string>() == "object";
-}
-
+bool IsObject(const emscripten::val& value) { return !value.isNull() && value.typeOf().as<std::string>() == "object"; }
 
 bool BooleanOf(const emscripten::val& object, const char* name, bool absent) {
   const emscripten::val value = object[name];
@@ -393,9 +389,7 @@ std::string SettingsJson(const TSettings& settings) {
     json.Value(LanguageCode(*settings.language));
   else
     json.Value(nullptr);
-  json.Field("puzzleDistance", settings.puzzleDistance)
-      .Field("puzzleBand", BandName(settings.puzzleBand))
-      .EndObject();
+  json.Field("puzzleDistance", settings.puzzleDistance).Field("puzzleBand", BandName(settings.puzzleBand)).EndObject();
   return json.Take();
 }
 

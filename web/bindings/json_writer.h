@@ -35,8 +35,7 @@ class JsonWriter {
   JsonWriter& Value(const std::string& text) { return Value(std::string_view(text)); }
   JsonWriter& Value(bool value);
   template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  JsonWriter& Value(T value) {
+  requires(!std::same_as<T, bool>) JsonWriter& Value(T value) {
     if constexpr (std::is_signed_v<T>)
       return Integer(static_cast<int64_t>(value));
     else
