@@ -43,7 +43,9 @@ self.addEventListener('fetch', (event) => {
       const cache = await caches.open(Cache);
       try {
         const response = await fetch(request);
-        if (response.ok && !url.search) await cache.put(request, response.clone());
+        // Stored while the page already reads it: the cache's write is not
+        // on the way to the page.
+        if (response.ok && !url.search) event.waitUntil(cache.put(request, response.clone()));
         return isolated(response);
       } catch (error) {
         const cached = (await cache.match(request, { ignoreSearch: true })) ||
