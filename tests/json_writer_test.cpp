@@ -85,10 +85,6 @@ TEST(JsonWriterTest, NumbersReadBackAsTheSameValues) {
     ASSERT_TRUE(parsed.is_array() && parsed[0].is_number()) << writer.Text();
     EXPECT_EQ(parsed[0].get<double>(), value) << writer.Text();
   }
-  JsonWriter shortest;
-  shortest.BeginArray().Value(0.1).Value(2.5).Value(1e21).EndArray();
-  EXPECT_EQ(shortest.Text(), "[0.1,2.5,1e+21]");
-
   JsonWriter notFinite;
   notFinite.BeginArray().Value(std::nan("")).Value(-HUGE_VAL).EndArray();
   EXPECT_EQ(notFinite.Text(), "[null,null]");

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace zv::web {
 
@@ -91,13 +90,11 @@ JsonWriter& JsonWriter::Unsigned(uint64_t value) {
 JsonWriter& JsonWriter::Value(double value) {
   if (!std::isfinite(value)) return Value(nullptr);
   Separate();
-  // 17 significant digits name every double exactly; the shortest that
-  // reads back the same is kept, so that 0.1 stays "0.1".
+  // 17 significant digits name every double exactly (0.1 reads
+  // "0.10000000000000001", which JSON.parse makes 0.1 again). Looking for
+  // the shortest would bring strtod into the page module: 7 KB gzipped.
   char digits[32];
-  for (int precision = 15; precision <= 17; ++precision) {
-    std::snprintf(digits, sizeof digits, "%.*g", precision, value);
-    if (precision == 17 || std::strtod(digits, nullptr) == value) break;
-  }
+  std::snprintf(digits, sizeof digits, "%.17g", value);
   text_ += digits;
   return *this;
 }
