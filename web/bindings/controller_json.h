@@ -23,7 +23,7 @@ std::string CommandTableJson();
 std::string StatisticsJson(const RecordStatistics& statistics);
 std::string SettingsJson(const TSettings& settings);
 
-// A JavaScript object (not null, not an array's absence).
+// A JavaScript object, arrays included; not null.
 bool IsObject(const emscripten::val& value);
 // object[name] when it is a boolean; `absent` otherwise.
 bool BooleanOf(const emscripten::val& object, const char* name, bool absent);
